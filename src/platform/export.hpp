@@ -1,0 +1,3 @@
+#pragma once
+// Symbols that the library exports; everything else has hidden visibility.
+#define TAVISK_EXPORT __attribute__((visibility("default")))

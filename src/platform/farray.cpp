@@ -1,0 +1,61 @@
+#include "platform/farray.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "platform/stop.hpp"
+
+namespace tavisk::farray_detail {
+
+void index_error(const char* name, int rank, int dimension, std::int64_t index, std::int64_t extent, bool created) {
+    if (!created) stop_run(std::string("array '") + name + "' is used before it is created", 2);
+    std::string message = std::string("index ") + std::to_string(index) + " of array '" + name + "'";
+    if (rank > 1) message += " (dimension " + std::to_string(dimension) + ")";
+    if (extent < 1)
+        message += " is out of range: the array has no elements";
+    else
+        message += " is outside its range 1 to " + std::to_string(extent);
+    stop_run(message, 2);
+}
+
+void already_created(const char* where, const char* name) {
+    stop_run(std::string(where) + ": creating array '" + name + "'\nAttempting to allocate already allocated array '" +
+                 name + "'",
+             2);
+}
+
+void not_created(const char* where, const char* name) {
+    stop_run(std::string(where) + ": releasing array '" + name + "'\nAttempt to DEALLOCATE unallocated '" + name + "'",
+             2);
+}
+
+void out_of_memory() { stop_run(std::string(std::strerror(ENOMEM)) + "\nOut of memory", 1); }
+
+void size_overflow(const char*) { stop_run("Attempt to allocate negative amount of memory. Possible integer overflow", 2); }
+
+void shape_mismatch(const char* name, const char* other) {
+    stop_run(std::string("array '") + name + "' cannot take the values of '" + other + "': their extents differ", 2);
+}
+
+std::size_t element_count(const char* name, const std::int64_t* extents, int rank, std::size_t element_size) {
+    // Extents are worked out from 32-bit counts; one that left the 32-bit range
+    // (twice a count, or a count plus 1) would have wrapped to a negative size.
+    constexpr std::int64_t int_max = std::numeric_limits<std::int32_t>::max();
+    std::int64_t count = 1;
+    bool empty = false;
+    for (int d = 0; d < rank; ++d) {
+        if (extents[d] > int_max || extents[d] < std::numeric_limits<std::int32_t>::min()) size_overflow(name);
+        if (extents[d] < 1) empty = true;
+    }
+    if (empty) return 0;
+    const std::int64_t limit = std::numeric_limits<std::int64_t>::max() / static_cast<std::int64_t>(element_size);
+    for (int d = 0; d < rank; ++d) {
+        if (count > limit / extents[d]) size_overflow(name);
+        count *= extents[d];
+    }
+    return static_cast<std::size_t>(count);
+}
+
+}  // namespace tavisk::farray_detail

@@ -1,0 +1,165 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+#include <type_traits>
+
+namespace tavisk {
+
+namespace farray_detail {
+// Cold paths, out of line so that the index checks in the hot loops stay small.
+[[noreturn]] void index_error(const char* name, int rank, int dimension, std::int64_t index, std::int64_t extent,
+                              bool created);
+[[noreturn]] void already_created(const char* where, const char* name);
+[[noreturn]] void not_created(const char* where, const char* name);
+[[noreturn]] void out_of_memory();
+[[noreturn]] void size_overflow(const char* name);
+[[noreturn]] void shape_mismatch(const char* name, const char* other);
+// Number of elements for the given extents, each below 1 counted as 0; stops the
+// run when an extent or the byte count does not fit (a wrapped 32-bit count).
+std::size_t element_count(const char* name, const std::int64_t* extents, int rank, std::size_t element_size);
+}  // namespace farray_detail
+
+// An array of the store: indices from 1, the first index varying fastest, one
+// contiguous block. Created with a name and extents (an extent below 1 gives a
+// created array without elements), released, and checked on every index.
+template <class T, int Rank>
+class FArray {
+    static_assert(Rank >= 1 && Rank <= 3, "arrays of rank 1 to 3");
+
+public:
+    using value_type = T;
+    static constexpr int rank = Rank;
+
+    FArray() = default;
+    explicit FArray(const char* name) : name_(name) {}
+    FArray(const FArray&) = delete;
+    FArray& operator=(const FArray&) = delete;
+    FArray(FArray&& other) noexcept { swap(other); }
+    FArray& operator=(FArray&& other) noexcept { swap(other); return *this; }
+    ~FArray() = default;
+
+    // Creates the array. `where` names the routine that creates it, for the
+    // message when the array exists already.
+    template <class... E>
+    void allocate(const char* where, const char* name, E... extents) {
+        static_assert(sizeof...(E) == Rank, "one extent per dimension");
+        if (created_) farray_detail::already_created(where, name);
+        const std::int64_t wanted[Rank] = {static_cast<std::int64_t>(extents)...};
+        const std::size_t count = farray_detail::element_count(name, wanted, Rank, sizeof(T));
+        T* block = nullptr;
+        if (count > 0) {
+            block = new (std::nothrow) T[count]();
+            if (block == nullptr) farray_detail::out_of_memory();
+        }
+        data_.reset(block);
+        name_ = name;
+        for (int d = 0; d < Rank; ++d) extent_[d] = wanted[d] < 1 ? 0 : static_cast<std::int32_t>(wanted[d]);
+        stride1_ = extent_[0];
+        stride2_ = static_cast<std::int64_t>(extent_[0]) * (Rank > 1 ? extent_[1] : 1);
+        size_ = count;
+        created_ = true;
+    }
+    template <class... E>
+    void allocate(E... extents) requires(sizeof...(E) == Rank && (std::is_integral_v<E> && ...)) {
+        allocate("allocate", name_ ? name_ : "?", extents...);
+    }
+
+    // Releases the array; releasing one that is not created stops the run.
+    void deallocate(const char* where = "deallocate") {
+        if (!created_) farray_detail::not_created(where, name_ ? name_ : "?");
+        data_.reset();
+        for (int d = 0; d < Rank; ++d) extent_[d] = 0;
+        stride1_ = 0;
+        stride2_ = 0;
+        size_ = 0;
+        created_ = false;
+    }
+
+    bool allocated() const noexcept { return created_; }
+    const char* name() const noexcept { return name_ ? name_ : "?"; }
+    void set_name(const char* name) noexcept { name_ = name; }
+    std::int32_t extent(int dimension) const noexcept { return extent_[dimension - 1]; }
+    std::size_t size() const noexcept { return size_; }
+    T* data() noexcept { return data_.get(); }
+    const T* data() const noexcept { return data_.get(); }
+    std::span<T> elements() noexcept { return std::span<T>(data_.get(), size_); }
+    std::span<const T> elements() const noexcept { return std::span<const T>(data_.get(), size_); }
+
+    void fill(const T& value) noexcept {
+        T* p = data_.get();
+        for (std::size_t k = 0; k < size_; ++k) p[k] = value;
+    }
+    // Copies every element of an array of the same shape.
+    void copy_from(const FArray& other) {
+        for (int d = 0; d < Rank; ++d)
+            if (extent_[d] != other.extent_[d] || created_ != other.created_)
+                farray_detail::shape_mismatch(name(), other.name());
+        if (size_ > 0) {
+            if constexpr (std::is_trivially_copyable_v<T>)
+                std::memcpy(data_.get(), other.data_.get(), size_ * sizeof(T));
+            else
+                for (std::size_t k = 0; k < size_; ++k) data_[k] = other.data_[k];
+        }
+    }
+
+    T& operator()(int i) requires(Rank == 1) { return data_[offset1(i)]; }
+    const T& operator()(int i) const requires(Rank == 1) { return data_[offset1(i)]; }
+    T& operator()(int i, int j) requires(Rank == 2) { return data_[offset2(i, j)]; }
+    const T& operator()(int i, int j) const requires(Rank == 2) { return data_[offset2(i, j)]; }
+    T& operator()(int i, int j, int k) requires(Rank == 3) { return data_[offset3(i, j, k)]; }
+    const T& operator()(int i, int j, int k) const requires(Rank == 3) { return data_[offset3(i, j, k)]; }
+
+    // The elements (1..extent(1), j) of a rank-2 array: contiguous.
+    std::span<T> column(int j) requires(Rank == 2) {
+        check(2, j);
+        return std::span<T>(data_.get() + static_cast<std::int64_t>(j - 1) * stride1_, static_cast<std::size_t>(extent_[0]));
+    }
+    std::span<const T> column(int j) const requires(Rank == 2) {
+        check(2, j);
+        return std::span<const T>(data_.get() + static_cast<std::int64_t>(j - 1) * stride1_, static_cast<std::size_t>(extent_[0]));
+    }
+
+private:
+    void check([[maybe_unused]] int dimension, [[maybe_unused]] int index) const {
+#ifndef TAVISK_UNCHECKED_INDEX
+        if (__builtin_expect(static_cast<std::uint32_t>(index - 1) >= static_cast<std::uint32_t>(extent_[dimension - 1]), 0))
+            farray_detail::index_error(name(), Rank, dimension, index, extent_[dimension - 1], created_);
+#endif
+    }
+    std::size_t offset1(int i) const { check(1, i); return static_cast<std::size_t>(i - 1); }
+    std::size_t offset2(int i, int j) const {
+        check(1, i);
+        check(2, j);
+        return static_cast<std::size_t>((i - 1) + static_cast<std::int64_t>(j - 1) * stride1_);
+    }
+    std::size_t offset3(int i, int j, int k) const {
+        check(1, i);
+        check(2, j);
+        check(3, k);
+        return static_cast<std::size_t>((i - 1) + static_cast<std::int64_t>(j - 1) * stride1_ +
+                                        static_cast<std::int64_t>(k - 1) * stride2_);
+    }
+    void swap(FArray& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(name_, other.name_);
+        for (int d = 0; d < Rank; ++d) std::swap(extent_[d], other.extent_[d]);
+        std::swap(stride1_, other.stride1_);
+        std::swap(stride2_, other.stride2_);
+        std::swap(size_, other.size_);
+        std::swap(created_, other.created_);
+    }
+
+    std::unique_ptr<T[]> data_;
+    const char* name_ = nullptr;
+    std::int32_t extent_[Rank] = {};
+    std::int64_t stride1_ = 0;
+    std::int64_t stride2_ = 0;
+    std::size_t size_ = 0;
+    bool created_ = false;
+};
+
+}  // namespace tavisk

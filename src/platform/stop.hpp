@@ -1,0 +1,30 @@
+#pragma once
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace tavisk {
+
+// A run that stops: thrown by stop_run, caught by the entry routine, which
+// flushes and closes every unit, writes the message to standard error and ends
+// the process with the status. Tests call routines directly and catch it.
+class RunStopped : public std::exception {
+public:
+    RunStopped(std::string message, int status) : message_(std::move(message)), status_(status) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+    const std::string& message() const noexcept { return message_; }
+    int status() const noexcept { return status_; }
+
+private:
+    std::string message_;
+    int status_;
+};
+
+// Stops the run. The status is the exit status of the process.
+[[noreturn]] void stop_run(std::string_view message, int status = 2);
+
+// What the entry routine does with a stopped run: flushes and closes every
+// open unit and writes the message to standard error. Returns the status.
+int finish_stopped_run(const RunStopped& stopped);
+
+}  // namespace tavisk

@@ -1,0 +1,214 @@
+#include "platform/units.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/stop.hpp"
+
+namespace tavisk::io {
+namespace {
+
+constexpr std::size_t flush_threshold = 1 << 16;
+
+struct Unit {
+    std::string name;
+    // Reading: the whole file, and where the next record starts.
+    std::string content;
+    std::size_t position = 0;
+    long record = 0;
+    bool loaded = false;   // content holds the file as it is on disk
+    bool missing = false;  // the file did not exist when it was opened (and was not written since)
+    // Writing: records not yet on disk.
+    std::FILE* out = nullptr;
+    std::string pending;
+    bool writing = false;  // the unit was last written (a read after that needs a rewind first)
+};
+
+// Units are looked up by number. The table keeps its entries for the whole
+// process, so that a pointer to a unit stays valid while it is open.
+std::unordered_map<int, std::unique_ptr<Unit>>& table() {
+    static std::unordered_map<int, std::unique_ptr<Unit>> units;
+    return units;
+}
+
+Unit* find(int unit) {
+    auto& units = table();
+    auto it = units.find(unit);
+    return it == units.end() ? nullptr : it->second.get();
+}
+
+Unit& require(int unit) {
+    Unit* u = find(unit);
+    if (u == nullptr) stop_run("unit " + std::to_string(unit) + " is not connected to a file", 2);
+    return *u;
+}
+
+void flush(Unit& u) {
+    if (u.out == nullptr || u.pending.empty()) return;
+    const std::size_t written = std::fwrite(u.pending.data(), 1, u.pending.size(), u.out);
+    const bool failed = written != u.pending.size() || std::fflush(u.out) != 0;
+    u.pending.clear();
+    if (failed) stop_run(u.name + ": cannot write the file: " + std::strerror(errno), 2);
+}
+
+void load(Unit& u) {
+    u.content.clear();
+    u.position = 0;
+    u.record = 0;
+    std::FILE* f = std::fopen(u.name.c_str(), "rb");
+    if (f == nullptr) {
+        u.missing = (errno == ENOENT);
+        if (!u.missing) stop_run(u.name + ": cannot open the file: " + std::strerror(errno), 2);
+        u.loaded = true;
+        return;
+    }
+    u.missing = false;
+    char buffer[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) u.content.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) stop_run(u.name + ": cannot read the file", 2);
+    u.loaded = true;
+}
+
+void release(Unit& u) {
+    flush(u);
+    if (u.out != nullptr) std::fclose(u.out);
+    u.out = nullptr;
+}
+
+}  // namespace
+
+void open_input(int unit, std::string_view name) {
+    if (Unit* u = find(unit)) {
+        if (u->name == name) return;
+        close(unit);
+    }
+    auto u = std::make_unique<Unit>();
+    u->name = std::string(name);
+    load(*u);
+    table()[unit] = std::move(u);
+}
+
+void open_output(int unit, std::string_view name) {
+    if (Unit* existing = find(unit)) {
+        if (existing->name == name) return;
+        close(unit);
+    }
+    auto u = std::make_unique<Unit>();
+    u->name = std::string(name);
+    u->out = std::fopen(u->name.c_str(), "wb");
+    if (u->out == nullptr) stop_run(u->name + ": cannot create the file: " + std::strerror(errno), 2);
+    u->writing = true;
+    u->loaded = true;
+    table()[unit] = std::move(u);
+}
+
+void close(int unit) {
+    auto& units = table();
+    auto it = units.find(unit);
+    if (it == units.end()) return;
+    // Take the unit out of the table first: a failing flush stops the run,
+    // and the stop closes every unit that is still in the table.
+    std::unique_ptr<Unit> u = std::move(it->second);
+    units.erase(it);
+    release(*u);
+}
+
+void rewind(int unit) {
+    Unit* u = find(unit);
+    if (u == nullptr) return;
+    flush(*u);
+    if (u->out != nullptr) {
+        // The file was written: the next access reads it from the start, or
+        // writes it anew.
+        std::fclose(u->out);
+        u->out = nullptr;
+        u->loaded = false;
+    }
+    u->writing = false;
+    u->position = 0;
+    u->record = 0;
+}
+
+bool is_open(int unit) { return find(unit) != nullptr; }
+
+std::string file_name(int unit) {
+    Unit* u = find(unit);
+    return u == nullptr ? std::string() : u->name;
+}
+
+void flush_all() {
+    for (auto& [number, u] : table()) {
+        (void)number;
+        if (u->out != nullptr && !u->pending.empty()) {
+            std::fwrite(u->pending.data(), 1, u->pending.size(), u->out);
+            std::fflush(u->out);
+            u->pending.clear();
+        }
+    }
+}
+
+void close_all() {
+    flush_all();
+    auto& units = table();
+    for (auto& [number, u] : units) {
+        (void)number;
+        if (u->out != nullptr) std::fclose(u->out);
+        u->out = nullptr;
+    }
+    units.clear();
+}
+
+bool next_record(int unit, std::string_view& record) {
+    Unit& u = require(unit);
+    if (u.writing) {
+        // Reading a unit right after writing it: the file position is its end.
+        return false;
+    }
+    if (!u.loaded) load(u);
+    if (u.position >= u.content.size()) return false;
+    const char* begin = u.content.data() + u.position;
+    const std::size_t left = u.content.size() - u.position;
+    const void* nl = std::memchr(begin, '\n', left);
+    std::size_t length = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - begin) : left;
+    u.position += nl ? length + 1 : length;
+    if (length > 0 && begin[length - 1] == '\r') --length;
+    ++u.record;
+    record = std::string_view(begin, length);
+    return true;
+}
+
+long record_number(int unit) {
+    Unit* u = find(unit);
+    return u == nullptr ? 0 : u->record;
+}
+
+bool file_missing(int unit) {
+    Unit* u = find(unit);
+    return u != nullptr && u->missing;
+}
+
+void append_record(int unit, std::string_view record) {
+    Unit& u = require(unit);
+    if (u.out == nullptr) {
+        // Writing a unit opened for reading, or a rewound one, writes the file anew
+        // from its start (a sequential write after a rewind ends the file there).
+        u.out = std::fopen(u.name.c_str(), "wb");
+        if (u.out == nullptr) stop_run(u.name + ": cannot write the file: " + std::strerror(errno), 2);
+        u.missing = false;
+        u.loaded = false;
+    }
+    u.writing = true;
+    u.pending.append(record);
+    u.pending.push_back('\n');
+    if (u.pending.size() >= flush_threshold) flush(u);
+}
+
+}  // namespace tavisk::io

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Numbered file units: every file of a run is opened by its bare name in the
+// working directory on a unit number (9999 for "stdio.out", 100 + k for the
+// k-th precipitation gauge file, 8000 + n for output point n, ...).
+namespace tavisk::io {
+
+// Opens a file to be read. A missing file reads as an empty one and is not
+// created on disk; a read that then needs a record says that it does not exist.
+// Reopening the file that the unit already holds keeps it open and in place;
+// a unit that holds another file closes that one first.
+void open_input(int unit, std::string_view name);
+// Opens a file to be written: it is created, or replaced when it exists.
+// Reopening the file that the unit already holds keeps it open and in place.
+void open_output(int unit, std::string_view name);
+// Closes the unit; a unit that is not open is left alone.
+void close(int unit);
+// Puts the unit back at its first record (output is flushed first).
+void rewind(int unit);
+bool is_open(int unit);
+// The name the unit was opened with ("" when it is not open).
+std::string file_name(int unit);
+// Writes every buffered output record to its file.
+void flush_all();
+// Flushes and closes every open unit.
+void close_all();
+
+// ---- record access, for the read and write engines ----
+
+// The next record of an input unit, without its line end (LF, and a CR before
+// it). Returns false at the end of the file. The unit must be open.
+bool next_record(int unit, std::string_view& record);
+// The number (from 1) of the record last returned by next_record on the unit.
+long record_number(int unit);
+// True when the unit's file was missing when it was opened.
+bool file_missing(int unit);
+// Appends one record (a line end is added) to an output unit.
+void append_record(int unit, std::string_view record);
+
+}  // namespace tavisk::io

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "platform/farray.hpp"
+#include "platform/stop.hpp"
+#include "platform/text.hpp"
+
+using namespace tavisk;
+
+namespace {
+
+template <class F>
+std::string stop_message(F&& f) {
+    try {
+        f();
+    } catch (const RunStopped& s) {
+        return s.message() + "|" + std::to_string(s.status());
+    }
+    return "no stop";
+}
+
+}  // namespace
+
+TEST(FArray, FirstIndexFastestAndContiguous) {
+    FArray<float, 3> a;
+    a.allocate("test", "a", 2, 3, 4);
+    EXPECT_EQ(a.size(), 24u);
+    a(2, 3, 4) = 7.0f;
+    a(1, 2, 1) = 3.0f;
+    EXPECT_EQ(a.data()[23], 7.0f);
+    EXPECT_EQ(a.data()[2], 3.0f);
+    EXPECT_EQ(a.extent(1), 2);
+    EXPECT_EQ(a.extent(3), 4);
+}
+
+TEST(FArray, ExtentBelowOneGivesCreatedEmptyArray) {
+    FArray<int, 2> a;
+    a.allocate("test", "nsave_sized", 0, 5);
+    EXPECT_TRUE(a.allocated());
+    EXPECT_EQ(a.size(), 0u);
+    EXPECT_NE(stop_message([&] { a(1, 1) = 1; }).find("no elements"), std::string::npos);
+    a.deallocate();
+    EXPECT_FALSE(a.allocated());
+}
+
+TEST(FArray, IndexOutOfRangeNamesArrayIndexAndRange) {
+    FArray<float, 2> sol_z;
+    sol_z.allocate("test", "sol_z", 10, 3);
+    EXPECT_EQ(stop_message([&] { sol_z(11, 1) = 0.0f; }), "index 11 of array 'sol_z' (dimension 1) is outside its range 1 to 10|2");
+    EXPECT_EQ(stop_message([&] { (void)sol_z(1, 0); }), "index 0 of array 'sol_z' (dimension 2) is outside its range 1 to 3|2");
+}
+
+TEST(FArray, CreationAndReleaseFailures) {
+    FArray<int, 1> ifirsthr;
+    ifirsthr.allocate("allocate_parms", "ifirsthr", 3);
+    EXPECT_EQ(stop_message([&] { ifirsthr.allocate("allocate_parms", "ifirsthr", 3); }),
+              "allocate_parms: creating array 'ifirsthr'\nAttempting to allocate already allocated array 'ifirsthr'|2");
+    ifirsthr.deallocate("deallocate_parms");
+    EXPECT_EQ(stop_message([&] { ifirsthr.deallocate("deallocate_parms"); }),
+              "deallocate_parms: releasing array 'ifirsthr'\nAttempt to DEALLOCATE unallocated 'ifirsthr'|2");
+    FArray<float, 2> cnop;
+    const std::int64_t twice = 2 * static_cast<std::int64_t>(2000000000);
+    EXPECT_EQ(stop_message([&] { cnop.allocate("allocate_parms", "cnop", 3, twice); }),
+              "Attempt to allocate negative amount of memory. Possible integer overflow|2");
+    EXPECT_FALSE(cnop.allocated());
+}
+
+TEST(Text, PadsCutsAndComparesWithoutTrailingBlanks) {
+    Text<4> t = "ab";
+    EXPECT_EQ(t.view(), "ab  ");
+    t = "abcdefg";
+    EXPECT_EQ(t.view(), "abcd");
+    Text<8> u = "abcd";
+    EXPECT_TRUE(t == u);
+    EXPECT_TRUE(u == "abcd   ");
+    Text<13> name = "  File.CIO";
+    lower_left_justify(name);
+    EXPECT_EQ(name.view(), "file.cio     ");
+}
