@@ -1,0 +1,152 @@
+// The scenario save: the state reached after the inputs are read, kept in the
+// saved copies of the store so that the restore can start every further
+// scenario from it.
+#include <cstring>
+
+#include "platform/export.hpp"
+#include "state/parm.hpp"
+#include "state/scenario.hpp"
+
+namespace tavisk {
+
+using namespace tavisk::parm;
+
+namespace scenario {
+namespace {
+
+template <class T, int Rank>
+std::span<std::byte> bytes_of(FArray<T, Rank>& array) {
+    return std::as_writable_bytes(array.elements());
+}
+template <class T>
+std::span<std::byte> bytes_of(T& scalar) {
+    return std::as_writable_bytes(std::span<T, 1>(&scalar, 1));
+}
+// Copies keep every bit, reals included.
+template <class T>
+void copy_bits(T& to, const T& from) {
+    std::memcpy(&to, &from, sizeof(T));
+}
+
+// An array and its saved copy of the same type and extents.
+#define SAVED_ARRAY(variable, copy, step)                                  \
+    SavedValue {                                                           \
+        #variable, #copy, step, [] { copy.copy_from(variable); },          \
+            [] { variable.copy_from(copy); }, [] { return bytes_of(variable); }, \
+            [] { return bytes_of(copy); }                                  \
+    }
+// A scalar and its slot in one of the arrays of saved scalars.
+#define SAVED_SLOT(variable, copy, slot, step)                                           \
+    SavedValue {                                                                         \
+        #variable, #copy "(" #slot ")", step, [] { copy_bits(copy(slot), variable); },   \
+            [] { copy_bits(variable, copy(slot)); }, [] { return bytes_of(variable); },  \
+            [] { return bytes_of(copy(slot)); }                                          \
+    }
+// A scalar and its saved scalar.
+#define SAVED_SCALAR(variable, copy, step)                                                  \
+    SavedValue {                                                                            \
+        #variable, #copy, step, [] { copy_bits(copy, variable); }, [] { copy_bits(variable, copy); }, \
+            [] { return bytes_of(variable); }, [] { return bytes_of(copy); }                \
+    }
+
+// In the order of the save; the restore puts each value back in the step
+// given (the calendar and basin totals in step 2, the weather sources in 3,
+// the weather statistics and the cycling code in 4, snow in 5, plants in 6,
+// the mixing in 7, soil and pesticides in 8, aquifers in 11, impoundments in
+// 12, the reach bed in 14 and the reservoirs in 15).
+const SavedValue saved[] = {
+    SAVED_SLOT(iyr, ivar_orig, 1, 2),
+    SAVED_SLOT(pcpsim, ivar_orig, 2, 3),
+    SAVED_SLOT(tmpsim, ivar_orig, 3, 3),
+    SAVED_SLOT(rhsim, ivar_orig, 4, 3),
+    SAVED_SLOT(slrsim, ivar_orig, 5, 3),
+    SAVED_SLOT(wndsim, ivar_orig, 6, 3),
+    SAVED_ARRAY(tmpmx, otmpmx, 4),
+    SAVED_ARRAY(tmpmn, otmpmn, 4),
+    SAVED_ARRAY(tmpstdmx, otmpstdmx, 4),
+    SAVED_ARRAY(tmpstdmn, otmpstdmn, 4),
+    SAVED_ARRAY(pcp_stat, opcp_stat, 4),
+    SAVED_ARRAY(pr_w, opr_w, 4),
+    SAVED_SCALAR(igen, ogen, 4),
+    SAVED_SLOT(wshd_sw, rvar_orig, 1, 2),
+    SAVED_SLOT(wshd_pndv, rvar_orig, 2, 2),
+    SAVED_SLOT(wshd_resv, rvar_orig, 3, 2),
+    SAVED_SLOT(wshd_ressed, rvar_orig, 4, 2),
+    SAVED_ARRAY(snoeb, orig_snoeb, 5),
+    SAVED_ARRAY(sno_hru, orig_snohru, 5),
+    SAVED_ARRAY(igro, orig_igro, 6),
+    SAVED_ARRAY(laiday, orig_alai, 6),
+    SAVED_ARRAY(bio_ms, orig_bioms, 6),
+    SAVED_ARRAY(phu_plt, orig_phu, 6),
+    SAVED_ARRAY(phuacc, orig_phuacc, 6),
+    SAVED_ARRAY(tnylda, orig_tnylda, 6),
+    SAVED_ARRAY(sumix, orig_sumix, 7),
+    SAVED_ARRAY(plt_pst, orig_pltpst, 8),
+    SAVED_ARRAY(sol_pst, orig_solpst, 8),
+    SAVED_ARRAY(sol_no3, orig_solno3, 8),
+    SAVED_ARRAY(sol_orgn, orig_solorgn, 8),
+    SAVED_ARRAY(sol_orgp, orig_solorgp, 8),
+    SAVED_ARRAY(sol_solp, orig_solsolp, 8),
+    SAVED_ARRAY(sol_tmp, orig_soltmp, 8),
+    SAVED_ARRAY(sol_rsd, orig_solrsd, 8),
+    SAVED_ARRAY(sol_cov, orig_solcov, 8),
+    SAVED_ARRAY(sol_fop, orig_solfop, 8),
+    SAVED_ARRAY(sol_fon, orig_solfon, 8),
+    SAVED_ARRAY(sol_aorgn, orig_solaorgn, 8),
+    SAVED_ARRAY(sol_actp, orig_solactp, 8),
+    SAVED_ARRAY(sol_stap, orig_solstap, 8),
+    SAVED_ARRAY(sol_st, orig_solst, 8),
+    SAVED_ARRAY(sol_sw, orig_solsw, 8),
+    SAVED_ARRAY(volcr, orig_volcr, 8),
+    SAVED_ARRAY(shallst, orig_shallst, 11),
+    SAVED_ARRAY(deepst, orig_deepst, 11),
+    SAVED_ARRAY(pot_vol, orig_potvol, 12),
+    SAVED_ARRAY(pot_sed, orig_potsed, 12),
+    SAVED_ARRAY(pot_no3, orig_potno3, 12),
+    SAVED_ARRAY(pnd_vol, orig_pndvol, 12),
+    SAVED_ARRAY(pnd_sed, orig_pndsed, 12),
+    SAVED_ARRAY(pnd_no3, orig_pndno3, 12),
+    SAVED_ARRAY(pnd_solp, orig_pndsolp, 12),
+    SAVED_ARRAY(pnd_orgp, orig_pndorgp, 12),
+    SAVED_ARRAY(pnd_orgn, orig_pndorgn, 12),
+    SAVED_ARRAY(wet_vol, orig_wetvol, 12),
+    SAVED_ARRAY(wet_sed, orig_wetsed, 12),
+    SAVED_ARRAY(wet_no3, orig_wetno3, 12),
+    SAVED_ARRAY(wet_orgn, orig_wetorgn, 12),
+    SAVED_ARRAY(wet_orgp, orig_wetorgp, 12),
+    SAVED_ARRAY(wet_solp, orig_wetsolp, 12),
+    SAVED_ARRAY(sedpst_conc, orig_sedpstconc, 14),
+    SAVED_ARRAY(res_vol, orig_resvol, 15),
+    SAVED_ARRAY(res_sed, orig_ressed, 15),
+    SAVED_ARRAY(lkpst_conc, orig_lkpstconc, 15),
+    SAVED_ARRAY(lkspst_conc, orig_lkspstconc, 15),
+    SAVED_ARRAY(res_solp, orig_ressolp, 15),
+    SAVED_ARRAY(res_orgp, orig_resorgp, 15),
+    SAVED_ARRAY(res_no3, orig_resno3, 15),
+    SAVED_ARRAY(res_no2, orig_resno2, 15),
+    SAVED_ARRAY(res_nh3, orig_resnh3, 15),
+    SAVED_ARRAY(res_orgn, orig_resorgn, 15),
+};
+
+#undef SAVED_ARRAY
+#undef SAVED_SLOT
+#undef SAVED_SCALAR
+
+}  // namespace
+
+std::span<const SavedValue> saved_values() { return std::span<const SavedValue>(saved); }
+
+void restore_saved_values(int step) {
+    for (const SavedValue& value : saved)
+        if (value.restore_step == step) value.restore();
+}
+
+}  // namespace scenario
+
+void storeinitial() {
+    for (const scenario::SavedValue& value : scenario::saved_values()) value.save();
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void storeinitial_() { tavisk::storeinitial(); }
