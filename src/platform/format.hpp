@@ -32,6 +32,10 @@ enum class Descriptor : std::uint8_t {
     scale,        // kP
     group_open,   // ( with its repeat count
     group_close,  // )
+    // Added after the first set, so that the entries above keep their values.
+    engineering,      // ENw.d[Ee]
+    round_nearest,    // RN (also the default: ties to even)
+    round_compatible, // RC (ties away from zero)
 };
 
 struct FormatEntry {
@@ -42,7 +46,7 @@ struct FormatEntry {
     std::int32_t exponent_digits = -1;  // e of Ew.dEe; -1 when not given
     std::int32_t match = -1;  // group_open: index of its group_close, and back
     std::int32_t literal = -1;  // index into Format::literals
-    bool is_data() const noexcept { return kind <= Descriptor::logical; }
+    bool is_data() const noexcept { return kind <= Descriptor::logical || kind == Descriptor::engineering; }
 };
 
 struct Format {
@@ -57,7 +61,9 @@ struct Format {
 
 // The parsed form of a format text, parsed on its first use and kept. A
 // malformed format stops the run with a message naming the format and what is
-// wrong where.
+// wrong where. Past 4096 distinct texts (formats built at run time) a text is
+// parsed on each use into a slot of the calling thread: use the result before
+// the next call.
 const Format& cached_format(std::string_view text);
 // Parses without the cache; returns false and the reason for a malformed format.
 bool parse_format(std::string_view text, Format& out, std::string& error);

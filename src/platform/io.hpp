@@ -82,6 +82,10 @@ void write_format_items(int unit, std::string_view format, std::span<const Item>
 void write_list_items(int unit, std::span<const Item> items);
 // Internal files: reads from a text, writes into a string.
 int read_internal_items(std::string_view text, std::string_view format, std::span<const Item> items, bool checked);
+// The same with a format parsed already (parse_format), which the cache then
+// does not keep: for formats that are made at run time.
+struct Format;
+int read_internal_items(std::string_view text, const Format& format, std::span<const Item> items, bool checked);
 std::string write_internal_items(std::string_view format, std::span<const Item> items);
 
 // ---- convenient forms: io::read_list(unit, a, b, c) ----

@@ -44,7 +44,7 @@ Unit* find(int unit) {
 
 Unit& require(int unit) {
     Unit* u = find(unit);
-    if (u == nullptr) stop_run("unit " + std::to_string(unit) + " is not connected to a file", 2);
+    if (u == nullptr) stop_run("tavisk: unit " + std::to_string(unit) + " is not connected to a file", 2);
     return *u;
 }
 
@@ -53,7 +53,7 @@ void flush(Unit& u) {
     const std::size_t written = std::fwrite(u.pending.data(), 1, u.pending.size(), u.out);
     const bool failed = written != u.pending.size() || std::fflush(u.out) != 0;
     u.pending.clear();
-    if (failed) stop_run(u.name + ": cannot write the file: " + std::strerror(errno), 2);
+    if (failed) stop_run("tavisk: " + u.name + ": cannot write the file: " + std::strerror(errno), 2);
 }
 
 void load(Unit& u) {
@@ -63,7 +63,7 @@ void load(Unit& u) {
     std::FILE* f = std::fopen(u.name.c_str(), "rb");
     if (f == nullptr) {
         u.missing = (errno == ENOENT);
-        if (!u.missing) stop_run(u.name + ": cannot open the file: " + std::strerror(errno), 2);
+        if (!u.missing) stop_run("tavisk: " + u.name + ": cannot open the file: " + std::strerror(errno), 2);
         u.loaded = true;
         return;
     }
@@ -73,7 +73,7 @@ void load(Unit& u) {
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) u.content.append(buffer, n);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    if (failed) stop_run(u.name + ": cannot read the file", 2);
+    if (failed) stop_run("tavisk: " + u.name + ": cannot read the file", 2);
     u.loaded = true;
 }
 
@@ -104,7 +104,7 @@ void open_output(int unit, std::string_view name) {
     auto u = std::make_unique<Unit>();
     u->name = std::string(name);
     u->out = std::fopen(u->name.c_str(), "wb");
-    if (u->out == nullptr) stop_run(u->name + ": cannot create the file: " + std::strerror(errno), 2);
+    if (u->out == nullptr) stop_run("tavisk: " + u->name + ": cannot create the file: " + std::strerror(errno), 2);
     u->writing = true;
     u->loaded = true;
     table()[unit] = std::move(u);
@@ -166,7 +166,9 @@ void close_all() {
     units.clear();
 }
 
-bool next_record(int unit, std::string_view& record) {
+bool next_record(int unit, std::string_view& record) { return next_record(unit, record, false); }
+
+bool next_record(int unit, std::string_view& record, bool carriage_return_ends) {
     Unit& u = require(unit);
     if (u.writing) {
         // Reading a unit right after writing it: the file position is its end.
@@ -178,8 +180,15 @@ bool next_record(int unit, std::string_view& record) {
     const std::size_t left = u.content.size() - u.position;
     const void* nl = std::memchr(begin, '\n', left);
     std::size_t length = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - begin) : left;
-    u.position += nl ? length + 1 : length;
+    std::size_t advance = nl ? length + 1 : length;
     if (length > 0 && begin[length - 1] == '\r') --length;
+    if (carriage_return_ends && length > 0) {
+        if (const void* cr = std::memchr(begin, '\r', length)) {
+            length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+            advance = length + 1;
+        }
+    }
+    u.position += advance;
     ++u.record;
     record = std::string_view(begin, length);
     return true;
@@ -201,7 +210,7 @@ void append_record(int unit, std::string_view record) {
         // Writing a unit opened for reading, or a rewound one, writes the file anew
         // from its start (a sequential write after a rewind ends the file there).
         u.out = std::fopen(u.name.c_str(), "wb");
-        if (u.out == nullptr) stop_run(u.name + ": cannot write the file: " + std::strerror(errno), 2);
+        if (u.out == nullptr) stop_run("tavisk: " + u.name + ": cannot write the file: " + std::strerror(errno), 2);
         u.missing = false;
         u.loaded = false;
     }

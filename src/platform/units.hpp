@@ -33,6 +33,9 @@ void close_all();
 // The next record of an input unit, without its line end (LF, and a CR before
 // it). Returns false at the end of the file. The unit must be open.
 bool next_record(int unit, std::string_view& record);
+// The same, for formatted reads: these also end a record at a carriage return
+// inside the line, and the rest of the line is the next record.
+bool next_record(int unit, std::string_view& record, bool carriage_return_ends);
 // The number (from 1) of the record last returned by next_record on the unit.
 long record_number(int unit);
 // True when the unit's file was missing when it was opened.

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/farray.hpp"
+#include "platform/io.hpp"
+#include "platform/stop.hpp"
+#include "platform/text.hpp"
+#include "platform/units.hpp"
+#include "vectors.hpp"
+
+using namespace tavisk;
+namespace tv = tavisk::test_vectors;
+
+namespace tavisk::test_vectors {
+// A case as the test report shows it.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.label(); }
+}  // namespace tavisk::test_vectors
+
+namespace {
+
+// A folder of its own for the files of one test, removed afterwards.
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavisk-read-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+        path_ = pattern;
+    }
+    ~Folder() {
+        io::close_all();
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string file(const std::string& name, const std::string& content) const {
+        const std::string path = (path_ / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    std::string path(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+template <class F>
+std::string stop_message(F&& f) {
+    try {
+        f();
+    } catch (const RunStopped& s) {
+        return s.message() + "|" + std::to_string(s.status());
+    }
+    return "no stop";
+}
+
+int read_one(int unit, const std::string& format, std::span<const io::Item> items, bool checked) {
+    return format == "*" ? io::read_list_items(unit, items, checked)
+                         : io::read_format_items(unit, format, items, checked);
+}
+
+bool same_status(int ours, const tv::Outcome& expected) {
+    if (!expected.error) return ours == io::iostat_ok;
+    return expected.iostat < 0 ? ours == expected.iostat : ours > 0;
+}
+
+// ---- every read case of the reference runtime ----
+
+class RecordedRead : public ::testing::TestWithParam<tv::Row> {};
+
+std::vector<tv::Row> read_rows() {
+    std::vector<tv::Row> rows = tv::load_rows_of_kind(tv::data_path("vectors.tsv"), "read");
+    for (tv::Row& r : tv::load_rows_of_kind(tv::data_path("vectors.tsv"), "listread")) rows.push_back(std::move(r));
+    return rows;
+}
+
+// Each read with a status check must give the recorded status and item values;
+// the same read without the check must give the same values or stop the run
+// with a message that names the file and line; a single read from an internal
+// text must read as the file does.
+TEST_P(RecordedRead, MatchesReference) {
+    const tv::Row& row = GetParam();
+    if (row.pad_no) GTEST_SKIP() << "files are always opened with blank padding of short records";
+    Folder folder;
+    const std::string path = folder.file("case.txt", row.file_text());
+    for (const bool checked : {true, false}) {
+        io::close(21);
+        io::open_input(21, path);
+        for (std::size_t k = 0; k < row.formats.size(); ++k) {
+            SCOPED_TRACE("read " + std::to_string(k + 1) + (checked ? " (checked)" : " (unchecked)"));
+            const tv::Outcome& expected = row.outcomes[k];
+            std::vector<tv::Value> values = tv::unassigned_like(expected.after);
+            const std::vector<io::Item> items = tv::make_items(values);
+            if (checked) {
+                const int status = read_one(21, row.formats[k], items, true);
+                EXPECT_TRUE(same_status(status, expected)) << "status " << status;
+            } else if (expected.error) {
+                const std::string message = stop_message([&] { read_one(21, row.formats[k], items, false); });
+                EXPECT_EQ(message.rfind("tavisk: " + path, 0), 0u) << message;
+                EXPECT_EQ(message.substr(message.size() - 2), "|2") << message;
+                break;  // the run has stopped
+            } else {
+                EXPECT_EQ(read_one(21, row.formats[k], items, false), io::iostat_ok);
+            }
+            EXPECT_TRUE(tv::same_values(values, expected.after))
+                << "got " << tv::describe(values) << ", expected " << tv::describe(expected.after);
+        }
+    }
+    if (row.formats.size() == 1) {
+        SCOPED_TRACE("internal text");
+        const tv::Outcome& expected = row.outcomes[0];
+        std::vector<tv::Value> values = tv::unassigned_like(expected.after);
+        const std::vector<io::Item> items = tv::make_items(values);
+        const int status = io::read_internal_items(row.file_text(), row.formats[0], items, true);
+        EXPECT_TRUE(same_status(status, expected)) << "status " << status;
+        EXPECT_TRUE(tv::same_values(values, expected.after)) << "got " << tv::describe(values);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, RecordedRead, ::testing::ValuesIn(read_rows()),
+                         [](const ::testing::TestParamInfo<tv::Row>& param_info) {
+                             return param_info.param.kind + "_line_" + std::to_string(param_info.param.line);
+                         });
+
+// ---- free-form reads as the input files use them ----
+
+TEST(ListRead, ValueFollowedByCommentAndBlankLinesBetween) {
+    Folder folder;
+    const std::string path = folder.file("file.cio", "Title line\n\n   \n1200    | NBYR : number of years\n  0.5 | RCOR\n");
+    io::open_input(21, path);
+    io::read_list_items(21, {}, false);  // the title
+    std::int32_t years = 0;
+    float rcor = 0.0f;
+    io::read_list(21, years);
+    io::read_list(21, rcor);
+    EXPECT_EQ(years, 1200);
+    EXPECT_EQ(rcor, 0.5f);
+    EXPECT_EQ(io::record_number(21), 5);
+}
+
+TEST(ListRead, ListRunsOverRecordsAndSlashEndsIt) {
+    Folder folder;
+    const std::string path = folder.file("list.dat", "1 2\n\n3\n4 5 /  6\n7\n");
+    io::open_input(21, path);
+    std::int32_t values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    io::read_list(21, std::span<std::int32_t>(values));
+    EXPECT_EQ((std::vector<std::int32_t>(values, values + 8)), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 0, 0, 0}));
+    std::int32_t next = 0;
+    io::read_list(21, next);  // the slash's record is done with
+    EXPECT_EQ(next, 7);
+}
+
+// Once a value's line has ended, commas that start the following lines still
+// separate it from the next value; a comma after a comma is a null value.
+TEST(ListRead, CommasAroundLineEnds) {
+    struct Case {
+        const char* text;
+        std::array<std::int32_t, 3> values;
+    };
+    const Case cases[] = {
+        {"1\n,\n,3", {1, 3, -99}},   {"1\n,\n\n,3", {1, 3, -99}}, {"1,\n,\n,3", {1, -99, -99}},
+        {"1\n,,\n3", {1, -99, 3}},   {"1\n, ,3", {1, -99, 3}},      {",\n,\n3", {-99, -99, 3}},
+        {"1 ,\n,3", {1, -99, 3}},
+    };
+    for (const Case& c : cases) {
+        std::array<std::int32_t, 3> v = {-99, -99, -99};
+        (void)io::read_internal(c.text, "*", std::span<std::int32_t>(v));
+        EXPECT_EQ(v, c.values) << c.text;
+    }
+}
+
+TEST(ListRead, ArraysStridesAndDoubles) {
+    Folder folder;
+    const std::string path = folder.file("rows.dat", "1 2 3 4 5 6\n7.25 8 9\n0.1\n");
+    io::open_input(21, path);
+    FArray<float, 2> a;
+    a.allocate("test", "a", 2, 3);
+    io::read_list(21, a);  // first index fastest
+    EXPECT_EQ(a(1, 1), 1.0f);
+    EXPECT_EQ(a(2, 1), 2.0f);
+    EXPECT_EQ(a(1, 3), 5.0f);
+    // A row of a rank-2 array: one element every extent(1) elements.
+    io::read_list(21, io::Strided<float>{&a(1, 1), 3, 2});
+    EXPECT_EQ(a(1, 1), 7.25f);
+    EXPECT_EQ(a(1, 2), 8.0f);
+    EXPECT_EQ(a(1, 3), 9.0f);
+    EXPECT_EQ(a(2, 3), 6.0f);
+    double d = 0.0;
+    io::read_list(21, d);
+    EXPECT_EQ(d, 0.1);
+}
+
+TEST(ListRead, TextsCutAndPadded) {
+    std::array<Text<4>, 3> names;
+    const int status = io::read_internal("'ab' abcdefgh \"x y\"", "*", names[0], names[1], names[2]);
+    EXPECT_EQ(status, io::iostat_ok);
+    EXPECT_EQ(names[0].view(), "ab  ");
+    EXPECT_EQ(names[1].view(), "abcd");
+    EXPECT_EQ(names[2].view(), "x y ");
+}
+
+// ---- messages of reads that stop the run ----
+
+struct StopCase {
+    const char* content;
+    const char* format;  // "*" for free form
+    const char* kinds;   // i, r or c (a text of 8) per item
+    const char* message; // after "tavisk: PATH"
+};
+
+TEST(ReadStops, NameFileLineItemOrColumnsAndText) {
+    const StopCase cases[] = {
+        {"title\n1 2 1.5\n", "*", "iii", " line 2: expected an integer for item 3, found \"1.5\""},
+        {"1 2\n", "*", "iii", " line 1: the file ends before item 3"},
+        {"", "*", "i", ": the file is empty (needed a record for item 1)"},
+        {"1.5abc\n", "*", "r", " line 1: expected a real number for item 1, found \"1.5abc\""},
+        {"3000000000\n", "*", "i", " line 1: the integer is out of range for item 1, found \"3000000000\""},
+        {"0*5\n", "*", "i", " line 1: a repeat count of 0 for item 1, found \"0*5\""},
+        {"'ab'cd\n", "*", "c", " line 1: a quoted text must end at a blank, a comma or a slash for item 1, found \"'ab'cd\""},
+        {"   1  ab   \n", "(i4,f8.3)", "ir", " line 1: expected a number in columns 5-12, found \"ab\""},
+        {"ab12\n", "(i4)", "i", " line 1: expected an integer in columns 1-4, found \"ab12\""},
+        {"2147483648\n", "(i10)", "i", " line 1: the integer is out of range in columns 1-10, found \"2147483648\""},
+        {"  1\n", "(i3)", "ii", " line 1: the file ends before item 2"},
+        {"x\x01\xff\n", "*", "i", " line 1: expected an integer for item 1, found \"x\\x01\xff\""},
+        {"  1\n", "(i3,'abc')", "i", " line 1: the format \"(i3,'abc')\" holds a literal text, which a read cannot take"},
+        {"  1\n", "(f8.3)", "i", " line 1: the format \"(f8.3)\" reads item 1 (an integer) with F8.3"},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " on " + c.content);
+        Folder folder;
+        const std::string path = folder.file("in.dat", c.content);
+        io::open_input(21, path);
+        std::int32_t integers[4] = {};
+        float reals[4] = {};
+        Text<8> texts[4];
+        std::vector<io::Item> items;
+        for (std::size_t k = 0; c.kinds[k] != '\0'; ++k) {
+            if (c.kinds[k] == 'i') items.push_back(io::item(integers[k]));
+            if (c.kinds[k] == 'r') items.push_back(io::item(reals[k]));
+            if (c.kinds[k] == 'c') items.push_back(io::item(texts[k]));
+        }
+        if (std::string(c.content).rfind("title", 0) == 0) io::read_list_items(21, {}, false);
+        EXPECT_EQ(stop_message([&] { read_one(21, c.format, items, false); }),
+                  "tavisk: " + path + c.message + "|2");
+    }
+}
+
+TEST(ReadStops, MissingFileReadsEmptyAndIsNotCreated) {
+    Folder folder;
+    const std::string path = folder.path("basin.bsn");
+    io::open_input(22, path);
+    EXPECT_TRUE(io::file_missing(22));
+    std::int32_t n = 7;
+    EXPECT_EQ(io::read_list_status(22, n), io::iostat_end);
+    EXPECT_EQ(io::read_fmt_status(22, "(i4)", n), io::iostat_end);
+    EXPECT_EQ(n, 7);
+    EXPECT_EQ(stop_message([&] { io::read_list(22, n); }),
+              "tavisk: " + path + ": the file does not exist (needed a record for item 1)|2");
+    EXPECT_EQ(stop_message([&] { io::read_fmt(22, "(i4)", n); }),
+              "tavisk: " + path + ": the file does not exist (needed a record for item 1)|2");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(ReadStops, InternalTextIsNamedSo) {
+    std::int32_t n = 0;
+    const io::Item items[] = {io::item(n)};
+    EXPECT_EQ(stop_message([&] { io::read_internal_items("abc", "(i3)", items, false); }),
+              "tavisk: internal text line 1: expected an integer in columns 1-3, found \"abc\"|2");
+}
+
+// ---- fixed-column reads ----
+
+TEST(FormatRead, InternalTextOfSeveralRecordsAndReversion) {
+    std::int32_t a = 0, b = 0, c = 0;
+    EXPECT_EQ(io::read_internal("  1  2\n  3", "(2i3)", a, b, c), io::iostat_ok);
+    EXPECT_EQ(a + b * 10 + c * 100, 321);
+    float x = 0.0f, y = 0.0f;
+    // Implied decimals, an exponent in the field and a comma ending a field.
+    EXPECT_EQ(io::read_internal(" 1234,15E2", "(f8.3,f8.3)", x, y), io::iostat_ok);
+    EXPECT_EQ(x, 1.234f);
+    EXPECT_EQ(y, 1.5f);
+}
+
+// ---- damaged files: a message or a value, never a crash ----
+
+TEST(DamagedInput, LongLinesBinaryBytesAndLineEnds) {
+    Folder folder;
+    std::string junk = std::string(1 << 20, '7') + "\n";
+    junk += std::string("\0\0\x80\xfe 5\n", 7);
+    junk += "1\r\n2\r\n";
+    const std::string path = folder.file("junk.dat", junk);
+    io::open_input(23, path);
+    std::int32_t n = 0;
+    EXPECT_GT(io::read_list_status(23, n), 0);  // a million digits overflow
+    const std::string message = stop_message([&] { io::read_list(23, n); });
+    EXPECT_NE(message.find("line 2: expected an integer for item 1, found \"\\x00\\x00"), std::string::npos) << message;
+    EXPECT_LT(message.size(), 200u);
+    io::read_list(23, n);
+    EXPECT_EQ(n, 1);
+    Text<4> text;
+    io::read_fmt(23, "(a4)", text);  // the CR before the line end is not part of the record
+    EXPECT_EQ(text.view(), "2   ");
+    float huge = 0.0f;
+    EXPECT_EQ(io::read_internal(std::string(5000, '9') + "e-4990", "*", huge), io::iostat_ok);
+    EXPECT_EQ(huge, 1e10f);
+    EXPECT_EQ(io::read_internal(std::string(300, '9') + " 1e-999999999999", "*", huge, n), io::iostat_error);
+    EXPECT_TRUE(std::isinf(huge));
+    EXPECT_EQ(io::read_internal("1e-999999999999", "*", huge), io::iostat_ok);
+    EXPECT_EQ(huge, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/format.hpp"
+#include "platform/io.hpp"
+#include "platform/stop.hpp"
+#include "platform/units.hpp"
+#include "vectors.hpp"
+
+using namespace tavisk;
+namespace tv = tavisk::test_vectors;
+
+namespace {
+
+// Every write case the reference runtime recorded: the text written, or a
+// failure (which stops the run here).
+TEST(FormattedWrite, EveryRecordedCase) {
+    const std::vector<tv::Row> rows = tv::load_rows_of_kind(tv::data_path("vectors.tsv"), "write");
+    ASSERT_GE(rows.size(), 150u);
+    int passed = 0;
+    for (const tv::Row& row : rows) {
+        std::vector<tv::Value> values = row.items;
+        const std::vector<io::Item> items = tv::make_items(values);
+        if (row.outcome.error) {
+            try {
+                const std::string text = io::write_internal_items(row.format, items);
+                ADD_FAILURE() << row.label() << " with " << row.input << ": expected a stopped run, got \"" << text << "\"";
+            } catch (const RunStopped& stopped) {
+                EXPECT_NE(stopped.message().find(row.format), std::string::npos) << row.label() << ": " << stopped.message();
+                ++passed;
+            }
+            continue;
+        }
+        try {
+            const std::string text = io::write_internal_items(row.format, items);
+            EXPECT_EQ(text, row.outcome.text) << row.label() << " with " << row.input;
+            if (text == row.outcome.text) ++passed;
+        } catch (const RunStopped& stopped) {
+            ADD_FAILURE() << row.label() << " with " << row.input << ": stopped: " << stopped.message();
+        }
+    }
+    EXPECT_EQ(passed, static_cast<int>(rows.size()));
+}
+
+// Every format the model writes with parses, and written without items it
+// gives its headings byte for byte.
+TEST(FormattedWrite, EveryModelFormatWithoutItems) {
+    const std::vector<tv::FormatRow> rows = tv::load_format_rows(tv::data_path("formats.tsv"));
+    ASSERT_EQ(rows.size(), 207u);
+    for (const tv::FormatRow& row : rows) {
+        io::Format parsed;
+        std::string error;
+        ASSERT_TRUE(io::parse_format(row.format, parsed, error)) << "line " << row.line << ": " << row.format << ": " << error;
+        try {
+            EXPECT_EQ(io::write_internal_items(row.format, {}), row.no_items_output) << "line " << row.line << ": " << row.format;
+        } catch (const RunStopped& stopped) {
+            ADD_FAILURE() << "line " << row.line << ": " << row.format << ": stopped: " << stopped.message();
+        }
+    }
+}
+
+// Cases the model relies on that the recorded ones do not show.
+struct OwnCase {
+    const char* format;
+    std::vector<tv::Value> items;
+    const char* expected;
+};
+
+tv::Value integer(std::int32_t v) { tv::Value x; x.kind = io::ItemKind::integer; x.integer = v; return x; }
+tv::Value real(float v) { tv::Value x; x.kind = io::ItemKind::real; x.real = v; return x; }
+tv::Value text(const char* v) { tv::Value x; x.kind = io::ItemKind::text; x.text = v; return x; }
+
+TEST(FormattedWrite, OwnCases) {
+    const std::vector<OwnCase> cases = {
+        // A Hollerith constant keeps its blanks and case; a rule of 22 dashes.
+        {"(/,1x,'RESULTS FOR LOOP ',i3,/,1x,22(1h-))", {integer(7)}, "\n RESULTS FOR LOOP   7\n ----------------------"},
+        {"(3hA b,i2)", {integer(1)}, "A b 1"},
+        // Reversion to the last top-level group takes its repeat count along,
+        // and nested groups repeat inside it.
+        {"(i1,2(1x,i1,2('<',i1,'>')))", {integer(1), integer(2), integer(3), integer(4), integer(5), integer(6), integer(7),
+                                          integer(8), integer(9)},
+         "1 2<3><4> 5<6><7>\n 8<9><"},
+        // The reversion point is the last group at the top level, not a nested one.
+        {"(i1,(i1,(i1)),i1)", {integer(1), integer(2), integer(3), integer(4), integer(5), integer(6), integer(7)},
+         "1234\n567"},
+        // Descriptor letters in either case; blanks inside descriptors.
+        {"(F8    .3,1X, E 1 0 . 3)", {real(1.5f), real(-2.0f)}, "   1.500 -0.200E+01"},
+        // A missing comma before and after a literal.
+        {"(t8  'DAY'i4)", {integer(12)}, "       DAY  12"},
+        // A tab back over written text replaces it; a tab beyond it fills blanks.
+        {"(a6,tl4,'XY',t10,i2)", {text("abcdef"), integer(5)}, "abXYef    5"},
+        // The scale factor holds for the rest of the format, 0P ends it.
+        {"(1p,2e10.3,0p,e10.3)", {real(1.5f), real(25.0f), real(1.5f)}, " 1.500E+00 2.500E+01 0.150E+01"},
+        // More items than descriptors with a group that ends in a slash.
+        {"(2(i2,/))", {integer(1), integer(2), integer(3)}, " 1\n 2\n\n 3\n"},
+        // Columns of a daily row: a negative value in e10.5 is asterisks.
+        {"(a4,i5,e10.5)", {text("ST01"), integer(1), real(-18.63f)}, "ST01    1**********"},
+        // SP and SS switch the plus sign on and off.
+        {"(sp,i3,f6.2,ss,i3)", {integer(5), real(1.25f), integer(5)}, " +5 +1.25  5"},
+        // Iw.m and a G field written with an integer and a text.
+        {"(i6.4,g6.2,g4.1)", {integer(-42), integer(7), text("abcdef")}, " -0042     7abcd"},
+        // Exponent widths and digit counts beyond any field give asterisks.
+        {"(e10.3e999,en10.3e99999,g8.2e2147483647,f5.2147483647)", {real(1.5f), real(1.5f), real(1.5f), real(1.5f)},
+         "*********************************"},
+    };
+    for (const OwnCase& c : cases) {
+        std::vector<tv::Value> values = c.items;
+        const std::vector<io::Item> items = tv::make_items(values);
+        EXPECT_EQ(io::write_internal_items(c.format, items), c.expected) << c.format;
+    }
+}
+
+// Arrays and strided runs are items too; a Text item writes its N characters.
+TEST(FormattedWrite, ArrayAndStridedItems) {
+    float values[6] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+    const std::string row = io::write_internal("(3f5.1)", io::Strided<float>{values + 1, 3, 2});
+    EXPECT_EQ(row, "  2.0  4.0  6.0");
+    std::int32_t counts[3] = {1, 2, 3};
+    EXPECT_EQ(io::write_internal("(a4,3i3)", Text<4>("ab"), std::span<std::int32_t>(counts)), "ab    1  2  3");
+}
+
+// F fields of 32-bit reals take a shortcut; its digits must be those of the
+// exact binary value rounded to nearest, ties to even, as printf gives them.
+TEST(FormattedWrite, FixedDigitsAreExact) {
+    std::uint32_t state = 12345u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    std::vector<float> values = {0.0005f, 0.0015f, 0.0025f, 2.5f, 3.5f, 0.125f, 0.375f, 99.9995f, 1e-30f, 1e15f, 16777217.0f};
+    for (int k = 0; k < 20000; ++k) {
+        const std::uint32_t bits = next();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v) && std::fabs(v) < 1e30f) values.push_back(v);
+        values.push_back(static_cast<float>(static_cast<std::int32_t>(next() % 2000001u) - 1000000) / 1024.0f);
+    }
+    for (int d = 0; d <= 12; ++d) {
+        const std::string format = "(f60." + std::to_string(d) + ")";
+        for (const float v : values) {
+            char expected[128];
+            std::snprintf(expected, sizeof expected, "%60.*f", d, static_cast<double>(v));
+            std::string want = expected;
+            if (d == 0) want = want.substr(1) + ".";
+            ASSERT_EQ(io::write_internal(format, v), want) << format << " of " << v;
+        }
+    }
+}
+
+struct BadFormat {
+    const char* format;
+    const char* where;  // part of the message that says where it is wrong
+};
+
+// A malformed format stops the run with a message that names the format and
+// the position; it never crashes.
+TEST(FormattedWrite, MalformedFormatsStopTheRun) {
+    const std::vector<BadFormat> cases = {
+        {"(i5", "position 4"},        // the closing parenthesis is missing
+        {"(i5))", "position 5"},      // one parenthesis too many
+        {"i5)", "position 1"},        // no opening parenthesis
+        {"(q5)", "position 2"},       // unknown descriptor
+        {"(i)", "position 3"},        // missing width
+        {"(f8)", "position 4"},       // missing decimals
+        {"('abc)", "position 2"},     // text constant not closed
+        {"(5hab)", "position 2"},     // Hollerith past the end
+        {"(,i5)", "position 2"},      // comma without a descriptor
+        {"(0x)", "position 2"},       // zero count
+        {"(2'ab')", "position 2"},    // a repeated literal
+        {"(t0)", "position 3"},       // tab to column zero
+        {"(99999999999i1)", "position 2"},  // a number beyond the integers
+    };
+    for (const BadFormat& c : cases) {
+        try {
+            io::write_internal(c.format, 1);
+            ADD_FAILURE() << c.format << ": no stop";
+        } catch (const RunStopped& stopped) {
+            EXPECT_NE(stopped.message().find(std::string("\"") + c.format + "\""), std::string::npos) << stopped.message();
+            EXPECT_NE(stopped.message().find(c.where), std::string::npos) << stopped.message();
+            EXPECT_NE(stopped.status(), 0);
+        }
+    }
+}
+
+// A descriptor that does not suit its item stops the run and names both;
+// so does a format that never reaches a data descriptor again.
+TEST(FormattedWrite, UnsuitedItemsStopTheRun) {
+    auto message_of = [](auto&& write) -> std::string {
+        try {
+            write();
+        } catch (const RunStopped& stopped) {
+            return stopped.message();
+        }
+        return "no stop";
+    };
+    EXPECT_NE(message_of([] { io::write_internal("(a4)", 12); }).find("item 1 is an integer, but its descriptor A4 writes texts"),
+              std::string::npos);
+    EXPECT_NE(message_of([] { io::write_internal("(i3,f5.1)", 1, 2); }).find("item 2 is an integer, but its descriptor F5.1"),
+              std::string::npos);
+    EXPECT_NE(message_of([] { io::write_internal("(l2)", 1); }).find("L2"), std::string::npos);
+    EXPECT_NE(message_of([] { io::write_internal("(i3,('x'))", 1, 2); }).find("no data descriptor"), std::string::npos);
+    // Groups that repeat on and on without a data descriptor end with a message, not a hang.
+    EXPECT_NE(message_of([] { io::write_internal("(99999(99999(99999(tl1))),i1)", 1); }).find("without reaching"),
+              std::string::npos);
+    EXPECT_NE(message_of([] { io::write_internal("(333333345/)"); }).find("without reaching"), std::string::npos);
+    EXPECT_NE(message_of([] { io::write_internal("(i1,2000000x,'a')", 1); }).find("longer than"), std::string::npos);
+}
+
+// The cache gives the same parsed format for the same text, wherever the
+// text lives, and a buffer reused for another format is parsed anew.
+TEST(FormatCache, KeyedByTheText) {
+    const io::Format& a = io::cached_format("(i5,f8.3)");
+    std::string copy = "(i5,f8.3)";
+    EXPECT_EQ(&io::cached_format(copy), &a);
+    copy = "(i6,f8.3)";
+    const io::Format& b = io::cached_format(copy);
+    EXPECT_NE(&b, &a);
+    EXPECT_EQ(b.entries[1].width, 6);
+}
+
+// Past the cache's size a format is parsed on each use; a malformed text
+// then still stops every write, also when the same buffer is written again.
+TEST(FormatCache, BeyondItsSize) {
+    for (int k = 0; k < 4200; ++k) io::cached_format("(i" + std::to_string(k + 1) + ")");
+    std::string text = "(i4,f8.2)";
+    EXPECT_EQ(io::write_internal(text, 7, 1.5f), "   7    1.50");
+    text = "(i4,f8.2(";  // the same length in the same buffer
+    for (int k = 0; k < 2; ++k) EXPECT_THROW(io::write_internal(text, 7, 1.5f), RunStopped);
+    text = "(i4,f8.3)";
+    EXPECT_EQ(io::write_internal(text, 7, 1.5f), "   7   1.500");
+}
+
+class UnitWrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavisk-write-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        io::close_all();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string on_disk(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(UnitWrite, RecordsEndWithALineFeed) {
+    io::open_output(31, path("out.txt"));
+    io::write_fmt(31, "(i3/i3)", 1, 2);
+    io::write_fmt(31, "('hdr')");
+    io::close(31);
+    EXPECT_EQ(on_disk("out.txt"), "  1\n  2\nhdr\n");
+}
+
+// A write that fails leaves in the file what it wrote before the fault.
+TEST_F(UnitWrite, AFailedWriteKeepsWhatCameBefore) {
+    io::open_output(32, path("out.txt"));
+    io::write_fmt(32, "(a)", "first");
+    try {
+        io::write_fmt(32, "(i3/f5.1)", 1, 2);
+        ADD_FAILURE() << "no stop";
+    } catch (const RunStopped& stopped) {
+        EXPECT_NE(stopped.message().find("out.txt"), std::string::npos) << stopped.message();
+    }
+    io::close(32);
+    EXPECT_EQ(on_disk("out.txt"), "first\n  1\n\n");
+}
+
+// Free-form writes as the reference writes them: a blank first, integers in
+// 12 columns, reals with 9 significant digits in the G form, texts side by side.
+TEST_F(UnitWrite, FreeForm) {
+    io::open_output(33, path("list.txt"));
+    io::write_list(33, 42, -7);
+    io::write_list(33, 1.5f, 0.0f, -0.1f, 1e-5f, 1e10f, 123456.7f);
+    io::write_list(33, "ab", "c", 1, "z", 2.0f);
+    const double d = 2.5;
+    io::write_list(33, d, 1e100, 0.1);
+    const float inf = std::numeric_limits<float>::infinity();
+    io::write_list(33, inf, -inf, std::nanf(""));
+    io::write_list(33);
+    io::close(33);
+    EXPECT_EQ(on_disk("list.txt"),
+              "          42          -7\n"
+              "   1.50000000       0.00000000     -0.100000001       9.99999975E-06   1.00000000E+10   123456.703    \n"
+              " abc           1 z   2.00000000    \n"
+              "   2.5000000000000000        1.0000000000000000E+100  0.10000000000000001     \n"
+              "         Infinity        -Infinity              NaN\n"
+              "\n");
+}
+
+}  // namespace

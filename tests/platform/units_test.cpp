@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/stop.hpp"
+#include "platform/units.hpp"
+
+using namespace tavisk;
+
+namespace {
+
+class UnitsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavisk-units-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        io::close_all();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string write_file(const std::string& name, const std::string& content) const {
+        std::ofstream(path(name), std::ios::binary) << content;
+        return path(name);
+    }
+    std::string on_disk(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static std::vector<std::string> records(int unit) {
+        std::vector<std::string> out;
+        std::string_view r;
+        while (io::next_record(unit, r)) out.emplace_back(r);
+        return out;
+    }
+    static std::string next(int unit) {
+        std::string_view r;
+        return io::next_record(unit, r) ? std::string(r) : std::string("<end>");
+    }
+
+    std::filesystem::path folder_;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(UnitsTest, SparseUnitNumbersHoldTheirOwnFiles) {
+    const int units[] = {9999, 11123, 8005, 1};
+    for (int u : units) io::open_input(u, write_file("f" + std::to_string(u), "unit " + std::to_string(u) + "\n"));
+    for (int u : units) {
+        EXPECT_TRUE(io::is_open(u));
+        EXPECT_EQ(next(u), "unit " + std::to_string(u));
+        EXPECT_EQ(io::file_name(u), path("f" + std::to_string(u)));
+    }
+    EXPECT_FALSE(io::is_open(8006));
+}
+
+TEST_F(UnitsTest, ReopeningTheSameFileKeepsItsPlace) {
+    const std::string name = write_file("a.dat", "1\n2\n3\n");
+    io::open_input(5, name);
+    EXPECT_EQ(next(5), "1");
+    io::open_input(5, name);
+    EXPECT_EQ(next(5), "2");
+    EXPECT_EQ(io::record_number(5), 2);
+}
+
+TEST_F(UnitsTest, OpeningAnotherFileOnAUnitClosesTheFirst) {
+    io::open_output(7, path("first.out"));
+    io::append_record(7, "written before");
+    io::open_input(7, write_file("second.dat", "x\n"));
+    EXPECT_EQ(on_disk("first.out"), "written before\n");  // flushed by the close
+    EXPECT_EQ(next(7), "x");
+    io::open_output(7, path("third.out"));
+    EXPECT_EQ(io::file_name(7), path("third.out"));
+}
+
+TEST_F(UnitsTest, OutputCreatesOrReplacesAndIsWrittenOnClose) {
+    write_file("old.out", "old content that must go\n");
+    io::open_output(8, path("old.out"));
+    EXPECT_EQ(on_disk("old.out"), "");
+    io::append_record(8, "new");
+    io::close(8);
+    EXPECT_EQ(on_disk("old.out"), "new\n");
+    io::open_output(8, path("fresh.out"));
+    EXPECT_TRUE(std::filesystem::exists(path("fresh.out")));
+    io::close(8);
+    io::close(8);     // a unit that is not open: nothing happens
+    io::close(4321);  // never opened
+    EXPECT_FALSE(io::is_open(8));
+}
+
+TEST_F(UnitsTest, RewindReadsAgainFromTheStart) {
+    io::open_input(3, write_file("in.dat", "a\nb\n"));
+    EXPECT_EQ(records(3), (Lines{"a", "b"}));
+    io::rewind(3);
+    EXPECT_EQ(io::record_number(3), 0);
+    EXPECT_EQ(records(3), (Lines{"a", "b"}));
+    // An output file written, rewound and read back: the rewind flushes it.
+    io::open_output(4, path("out.dat"));
+    io::append_record(4, "first");
+    io::append_record(4, "second");
+    EXPECT_EQ(next(4), "<end>");  // right after a write the unit is at its end
+    io::rewind(4);
+    EXPECT_EQ(on_disk("out.dat"), "first\nsecond\n");
+    EXPECT_EQ(records(4), (Lines{"first", "second"}));
+    // Written again after a rewind: the file starts anew.
+    io::rewind(4);
+    io::append_record(4, "only");
+    io::close(4);
+    EXPECT_EQ(on_disk("out.dat"), "only\n");
+    io::rewind(77);  // not open: nothing happens
+}
+
+TEST_F(UnitsTest, AStoppedRunLosesNoWrittenLine) {
+    io::open_output(9999, path("stdio.out"));
+    io::append_record(9999, "line before the stop");
+    try {
+        stop_run("tavisk: stopped", 2);
+    } catch (const RunStopped&) {
+    }
+    EXPECT_EQ(on_disk("stdio.out"), "line before the stop\n");
+    // The handler of the entry routine closes every unit.
+    const int status = finish_stopped_run(RunStopped("", 3));
+    EXPECT_EQ(status, 3);
+    EXPECT_FALSE(io::is_open(9999));
+}
+
+TEST_F(UnitsTest, MissingInputReadsEmptyAndIsNotCreated) {
+    io::open_input(12, path("missing.dat"));
+    EXPECT_TRUE(io::is_open(12));
+    EXPECT_TRUE(io::file_missing(12));
+    EXPECT_EQ(next(12), "<end>");
+    io::close(12);
+    EXPECT_FALSE(std::filesystem::exists(path("missing.dat")));
+    io::open_input(12, write_file("there.dat", ""));
+    EXPECT_FALSE(io::file_missing(12));
+    EXPECT_EQ(next(12), "<end>");
+}
+
+TEST_F(UnitsTest, LineEnds) {
+    // CR LF and LF read the same; a last line without a line end still counts;
+    // a CR inside a line stays, except for formatted reads, which end the
+    // record there.
+    io::open_input(2, write_file("ends.dat", "a\r\nb\n\r\nc\rd\ne"));
+    EXPECT_EQ(records(2), (Lines{"a", "b", "", "c\rd", "e"}));
+    io::rewind(2);
+    std::string_view r;
+    Lines formatted;
+    while (io::next_record(2, r, true)) formatted.emplace_back(r);
+    EXPECT_EQ(formatted, (Lines{"a", "b", "", "c", "d", "e"}));
+}
+
+TEST_F(UnitsTest, ReadingAUnitThatIsNotOpenStops) {
+    std::string_view r;
+    try {
+        io::next_record(555, r);
+        FAIL() << "no stop";
+    } catch (const RunStopped& s) {
+        EXPECT_EQ(s.message(), "tavisk: unit 555 is not connected to a file");
+    }
+}
+
+}  // namespace
