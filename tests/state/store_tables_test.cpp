@@ -16,8 +16,10 @@ using tavisk::store::Kind;
 
 // Variables that routines elsewhere use but that the store's own list lacks:
 // the drainage area of each storage location, written by the set-up of the
-// command list, and the reservoir bacteria of the reservoir bacteria routine.
-const std::set<std::string> names_beyond_the_list = {"hyd_dakm", "res_bactp", "res_bactlp", "reswtr"};
+// command list, the reservoir bacteria of the reservoir bacteria routine, and
+// the two coefficients of the crop's CO2 curve that the crop reader derives.
+const std::set<std::string> names_beyond_the_list = {"hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21",
+                                                     "wac22"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -61,8 +63,8 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1460);
-    EXPECT_EQ(all.arrays, 1011);
+    EXPECT_EQ(all.variables, 1462);
+    EXPECT_EQ(all.arrays, 1013);
     EXPECT_EQ(all.numeric_scalars, 426);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
@@ -101,7 +103,8 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
         const char* first;
         const char* last;
     };
-    // Counts without the names beyond the list (one in group 12, two in group 8).
+    // Counts without the names beyond the list (one in group 12, two in group 8,
+    // two in group 9).
     const Group groups[] = {
         {1, 3, "ifirsthr", "values"},      {2, 4, "elevp", "ifirstt"},       {3, 9, "ifirsto", "minpdayo"},
         {4, 82, "algae", "rchyro"},        {5, 115, "ch_revap", "icolb"},    {6, 47, "conv_wt", "sol_pst"},
@@ -129,7 +132,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
 
     // Groups follow each other in the creation order; pstflg comes last.
     const auto order = tavisk::store::creation_order();
-    ASSERT_EQ(order.size(), 1011u);
+    ASSERT_EQ(order.size(), 1013u);
     EXPECT_STREQ(order.front()->name, "ifirsthr");
     EXPECT_STREQ(order.back()->name, "pstflg");
     for (std::size_t k = 1; k + 1 < order.size(); ++k) EXPECT_LE(order[k - 1]->group, order[k]->group);

@@ -1,0 +1,229 @@
+// The basin file: method options of the run, snow parameters, the basin-wide
+// nutrient, pesticide and bacteria coefficients, the channel sediment
+// coefficients and the basin defaults that subbasins, HRUs, soils and reaches
+// fall back on.
+#include <cmath>
+
+#include "input/checked_records.hpp"
+#include "input/input.hpp"
+#include "platform/export.hpp"
+#include "platform/io.hpp"
+#include "platform/units.hpp"
+#include "simulation/simulation.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk {
+
+using namespace tavisk::parm;
+using input_records::CheckedRecords;
+using input_records::skip_heading;
+
+namespace {
+
+constexpr int basin_unit = 103;
+constexpr int watershed_quality_unit = 101;
+
+// A value at or below its threshold is missing and takes the default.
+void default_at_most(float& value, float threshold, float fallback) {
+    if (value <= threshold) value = fallback;
+}
+
+}  // namespace
+
+void readbsn() {
+    float basin_esco = 0.0f;
+    float basin_epco = 0.0f;
+    Text<13> wwqfile;
+
+    // Records 1 to 72 must be present.
+    for (int heading = 1; heading <= 3; ++heading) skip_heading(basin_unit);
+    io::read_list(basin_unit, sftmp);
+    io::read_list(basin_unit, smtmp);
+    io::read_list(basin_unit, smfmx);
+    io::read_list(basin_unit, smfmn);
+    io::read_list(basin_unit, timp);
+    io::read_list(basin_unit, snocovmx);
+    io::read_list(basin_unit, sno50cov);
+    io::read_list(basin_unit, ipet);
+    io::read_fmt(basin_unit, "(a)", petfile);
+    io::read_list(basin_unit, basin_esco);
+    io::read_list(basin_unit, basin_epco);
+    io::read_list(basin_unit, evlai);
+    io::read_list(basin_unit, ffcb);
+    skip_heading(basin_unit);
+    io::read_list(basin_unit, ievent);
+    io::read_list(basin_unit, icrk);
+    io::read_list(basin_unit, surlag);
+    io::read_list(basin_unit, adj_pkr);
+    io::read_list(basin_unit, prf);
+    io::read_list(basin_unit, spcon);
+    io::read_list(basin_unit, spexp);
+    skip_heading(basin_unit);
+    io::read_list(basin_unit, rcn);
+    io::read_list(basin_unit, cmn);
+    io::read_list(basin_unit, n_updis);
+    io::read_list(basin_unit, p_updis);
+    io::read_list(basin_unit, nperco);
+    io::read_list(basin_unit, pperco);
+    io::read_list(basin_unit, phoskd);
+    io::read_list(basin_unit, psp);
+    io::read_list(basin_unit, rsdco);
+    skip_heading(basin_unit);
+    io::read_list(basin_unit, percop);
+    skip_heading(basin_unit);
+    io::read_list(basin_unit, isubwq);
+    skip_heading(basin_unit);
+    io::read_list(basin_unit, wdpq);
+    io::read_list(basin_unit, wgpq);
+    io::read_list(basin_unit, wdlpq);
+    io::read_list(basin_unit, wglpq);
+    io::read_list(basin_unit, wdps);
+    io::read_list(basin_unit, wgps);
+    io::read_list(basin_unit, wdlps);
+    io::read_list(basin_unit, wglps);
+    io::read_list(basin_unit, bactkdq);
+    io::read_list(basin_unit, thbact);
+    io::read_list(basin_unit, wof_p);
+    io::read_list(basin_unit, wof_lp);
+    io::read_list(basin_unit, wdpf);
+    io::read_list(basin_unit, wgpf);
+    io::read_list(basin_unit, wdlpf);
+    io::read_list(basin_unit, wglpf);
+    io::read_fmt(basin_unit, "(i4)", ised_det);
+    skip_heading(basin_unit);
+    io::read_list(basin_unit, irte);
+    io::read_list(basin_unit, msk_co1);
+    io::read_list(basin_unit, msk_co2);
+    io::read_list(basin_unit, msk_x);
+    io::read_list(basin_unit, ideg);
+    io::read_list(basin_unit, iwq);
+    io::read_fmt(basin_unit, "(a)", wwqfile);
+    io::read_list(basin_unit, trnsrch);
+    io::read_list(basin_unit, evrch);
+    io::read_list(basin_unit, irtpest);
+    io::read_list(basin_unit, icn);
+    io::read_list(basin_unit, cncoef);
+    io::read_list(basin_unit, cdn);
+    io::read_list(basin_unit, sdnco);
+    io::read_list(basin_unit, bact_swf);
+
+    // Records 73 to 102 are optional: files written before these parameters
+    // existed end here, and the fields keep their start values.
+    CheckedRecords tail(basin_unit);
+    tail.values(bactmx);
+    tail.values(bactminlp);
+    tail.values(bactminp);
+    tail.values(wdlprch);
+    tail.values(wdprch);
+    tail.values(wdlpres);
+    tail.values(wdpres);
+    tail.values(tb_adj);
+    tail.values(depimp_bsn);
+    tail.values(ddrain_bsn);
+    tail.values(tdrain_bsn);
+    tail.values(gdrain_bsn);
+    tail.values(cn_froz);
+    tail.values(dorm_hr);
+    tail.values(smxco);
+    tail.values(fixco);
+    tail.values(nfixmx);
+    tail.values(anion_excl_bsn);
+    tail.values(ch_onco_bsn);
+    tail.values(ch_opco_bsn);
+    tail.values(hlife_ngw_bsn);
+    tail.values(rcn_sub_bsn);
+    tail.values(bc1_bsn);
+    tail.values(bc2_bsn);
+    tail.values(bc3_bsn);
+    tail.values(bc4_bsn);
+    tail.values(decr_min);
+    tail.values(icfac);
+    tail.values(rsd_covco);
+    tail.values(vcrit);
+
+    // Every HRU starts with the basin compensation factors; its own HRU file
+    // may replace them.
+    esco.fill(basin_esco);
+    epco.fill(basin_epco);
+
+    default_at_most(smfmx, 0.0f, 4.5f);
+    default_at_most(smfmn, 0.0f, 4.5f);
+    default_at_most(timp, 0.0f, 1.0f);
+    default_at_most(snocovmx, 0.0f, 1.0f);
+    // The snow-cover curve passes through (sno50cov, 0.5) and (0.95, 0.95):
+    // it exists only for a half-cover point below 0.95, so a value of 0.95 or
+    // more is as unusable as a missing one.
+    if (sno50cov <= 0.0f || sno50cov >= 0.95f) sno50cov = 0.5f;
+    default_at_most(evlai, 0.0f, 3.0f);
+    default_at_most(surlag, 0.0f, 4.0f);
+    default_at_most(adj_pkr, 0.0f, 1.0f);
+    default_at_most(prf, 0.0f, 1.0f);
+    default_at_most(spcon, 0.0f, 0.0001f);
+    default_at_most(spexp, 0.0f, 1.0f);
+    default_at_most(rcn, 0.0f, 1.0f);
+    default_at_most(cmn, 0.0f, 0.0003f);
+    default_at_most(n_updis, 0.0f, 20.0f);
+    default_at_most(p_updis, 0.0f, 20.0f);
+    default_at_most(nperco, 0.0f, 0.2f);
+    default_at_most(pperco, 0.0f, 10.0f);
+    default_at_most(phoskd, 0.0f, 175.0f);
+    default_at_most(psp, 0.0f, 0.4f);
+    default_at_most(rsdco, 0.0f, 0.05f);
+    default_at_most(percop, 0.0f, 0.5f);
+    default_at_most(bactkdq, 0.0f, 75.0f);
+    default_at_most(thbact, 0.0f, 1.07f);
+    default_at_most(msk_x, 0.0f, 0.2f);
+    default_at_most(evrch, 0.0f, 0.6f);
+    default_at_most(cncoef, 0.0f, 1.0f);
+    default_at_most(cdn, 0.0f, 1.4f);
+    default_at_most(sdnco, 0.0f, 1.1f);
+    default_at_most(bact_swf, 0.000001f, 0.15f);
+    default_at_most(bactmx, 0.0f, 10.0f);
+    default_at_most(bactminlp, 0.0f, 0.0f);
+    default_at_most(bactminp, 0.0f, 0.0f);
+    default_at_most(depimp_bsn, 0.000001f, 6000.0f);
+    default_at_most(cn_froz, 0.0f, 0.000862f);
+    default_at_most(smxco, 0.0f, 1.0f);
+    default_at_most(fixco, 0.0f, 0.5f);
+    default_at_most(nfixmx, 0.0f, 20.0f);
+    default_at_most(anion_excl_bsn, 0.000001f, 0.2f);
+    default_at_most(ch_onco_bsn, 0.000001f, 0.0f);
+    default_at_most(ch_opco_bsn, 0.000001f, 0.0f);
+    default_at_most(hlife_ngw_bsn, 0.000001f, 5.0f);
+    default_at_most(rcn_sub_bsn, 0.000001f, 0.2f);
+    default_at_most(bc1_bsn, 0.000001f, 0.1f);
+    default_at_most(bc2_bsn, 0.000001f, 0.1f);
+    default_at_most(bc3_bsn, 0.000001f, 0.02f);
+    default_at_most(bc4_bsn, 0.000001f, 0.35f);
+    default_at_most(decr_min, 0.000001f, 0.01f);
+    if (icfac <= 0) icfac = 0;
+    default_at_most(rsd_covco, 0.000001f, 0.3f);
+
+    caps(petfile);
+    caps(wwqfile);
+    // A blank name names no file: the watershed water-quality reader then
+    // finds no record and every in-stream constant takes its default.
+    if (!wwqfile.is_blank()) io::open_input(watershed_quality_unit, wwqfile.trimmed());
+
+    // Water is taken up over the root zone with an exponential distribution of
+    // parameter ubw; uobw, uobn and uobp normalise the distributions of water,
+    // nitrogen and phosphorus uptake to 1 over the whole root depth.
+    ubw = 10.0f;
+    uobw = 1.0f - std::exp(-ubw);
+    uobn = 1.0f - std::exp(-n_updis);
+    uobp = 1.0f - std::exp(-p_updis);
+    ascrv(0.5f, 0.95f, sno50cov, 0.95f, snocov1, snocov2);
+    nactfr = 0.02f;
+    wpq20 = wdpq - wgpq;
+    wlpq20 = wdlpq - wglpq;
+    wps20 = wdps - wgps;
+    wlps20 = wdlps - wglps;
+    wp20p_plt = wdpf - wgpf;
+    wp20lp_plt = wdlpf - wglpf;
+
+    io::close(basin_unit);
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void readbsn_() { tavisk::readbsn(); }

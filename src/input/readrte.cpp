@@ -1,0 +1,85 @@
+// The reach file: geometry, roughness, bed conductivity, erodibility and bank
+// storage of the main channel of reach `i`.
+#include <span>
+
+#include "input/checked_records.hpp"
+#include "input/input.hpp"
+#include "platform/export.hpp"
+#include "platform/io.hpp"
+#include "platform/units.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk {
+
+using namespace tavisk::parm;
+using input_records::CheckedRecords;
+using input_records::skip_heading;
+
+namespace {
+
+constexpr int reach_unit = 103;
+
+}  // namespace
+
+void readrte() {
+    const int reach = i;
+
+    // Records 1 to 8 must be present.
+    skip_heading(reach_unit);
+    io::read_list(reach_unit, ch_w(2, reach));
+    io::read_list(reach_unit, ch_d(reach));
+    io::read_list(reach_unit, ch_s(2, reach));
+    io::read_list(reach_unit, ch_l2(reach));
+    io::read_list(reach_unit, ch_n(2, reach));
+    io::read_list(reach_unit, ch_k(2, reach));
+    io::read_list(reach_unit, ch_erod(reach));
+
+    CheckedRecords optional(reach_unit);
+    optional.values(ch_cov(reach));
+    optional.values(ch_wdr(reach));
+    optional.values(alpha_bnk(reach));
+    optional.values(icanal(reach));
+    optional.values(ch_onco(reach));
+    optional.values(ch_opco(reach));
+    optional.values(ch_san(reach));
+    optional.values(ch_sil(reach));
+    optional.values(ch_cla(reach));
+    optional.values(ch_veg(reach));
+    optional.values(ch_rcur(reach));
+    optional.values(ch_ss(reach));
+    optional.values(ch_fpr(reach));
+    optional.values(ch_eqn(reach));
+    optional.values(ch_crht(reach));
+    float erodibility_by_month[12] = {};
+    for (int month = 1; month <= 12; ++month) erodibility_by_month[month - 1] = ch_erodmo(reach, month);
+    optional.fixed("(12f6.2)", std::span<float>(erodibility_by_month));
+    for (int month = 1; month <= 12; ++month) ch_erodmo(reach, month) = erodibility_by_month[month - 1];
+
+    if (ch_erod(reach) <= 0.0f) ch_erod(reach) = 0.0f;
+    if (ch_erod(reach) >= 1.0f) ch_erod(reach) = 1.0f;
+    if (ch_s(2, reach) <= 0.0f) ch_s(2, reach) = 0.0001f;
+    if (ch_n(2, reach) <= 0.01f) ch_n(2, reach) = 0.01f;
+    if (ch_n(2, reach) >= 0.70f) ch_n(2, reach) = 0.70f;
+    if (ch_l2(reach) <= 0.0f) ch_l2(reach) = 0.001f;
+    if (ch_wdr(reach) <= 0.0f) ch_wdr(reach) = 3.5f;
+    // Without monthly values the channel erodes alike in every month.
+    float erodibility_sum = 0.0f;
+    for (int month = 1; month <= 12; ++month) erodibility_sum += ch_erodmo(reach, month);
+    if (erodibility_sum < 0.000001f)
+        for (int month = 1; month <= 12; ++month) ch_erodmo(reach, month) = ch_erod(reach);
+    if (ch_onco(reach) <= 0.0f) ch_onco(reach) = ch_onco_bsn;
+    if (ch_opco(reach) <= 0.0f) ch_opco(reach) = ch_opco_bsn;
+
+    // The channel as read bounds its down-cutting and is put back between
+    // scenarios.
+    ch_di(reach) = ch_d(reach);
+    ch_li(reach) = ch_l2(reach);
+    ch_si(reach) = ch_s(2, reach);
+    ch_wi(reach) = ch_w(2, reach);
+
+    io::close(reach_unit);
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void readrte_() { tavisk::readrte(); }
