@@ -10,6 +10,30 @@ namespace tavisk {
 // Lower-cases the letters A to Z of a file name and left-justifies it.
 void caps(Text<13>& file_name);
 
+// ---- Counting pass, master control file and watershed configuration:
+// getallo, getallo2, hruallo, readfile, readfig ----
+
+// Counts the project (file.cio, the databases, the configuration with every
+// subbasin and its HRUs' soil, management and chemical files, the forecast
+// file), sets the dimension counts and creates the pesticide-use flags.
+void getallo();
+// The same count for an in-memory rerun: the store exists, the flags are
+// cleared and set again, the forecast file is not counted.
+void getallo2();
+// The HRU lines of the subbasin file open on unit 2 (positioned after its
+// HRU count) and each HRU's soil, management and chemical files.
+void hruallo(int hru_count);
+// Reads file.cio into the store, opens the files of the readers that follow
+// and creates the output files with their headings.
+void readfile();
+// Reads the watershed configuration (unit 102) into the command list and
+// reads the file of every command that names one.
+void readfig();
+// Readers that the run calls and later work builds (stubs for now).
+void readsub();
+void readinpt();
+void openwth();
+
 // ---- Basin-wide files, databases and the per-command files of reaches,
 // reservoirs and point sources: readbsn, readwwq, readplant, readtill,
 // readpest, readfert, readurban, readfcst, readatmodep, readrte, readswq,

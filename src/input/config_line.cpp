@@ -1,0 +1,116 @@
+#include "input/config_line.hpp"
+
+#include "platform/io.hpp"
+#include "platform/stop.hpp"
+#include "platform/units.hpp"
+
+namespace tavisk::config_line {
+namespace {
+
+enum class Kind { integer, real };
+
+struct Field {
+    const char* name;
+    int first_column;
+    int width;
+    Kind kind;
+    const char* format;  // the field on its own, read from its first column
+};
+
+// Columns of the command line. The real argument has one implied decimal in
+// the normal form (digits 25 read as 2.5) and none in the project form.
+constexpr Field count_fields[] = {
+    {"command code", 11, 6, Kind::integer, "(i6)"},
+    {"output location", 17, 6, Kind::integer, "(i6)"},
+    {"first argument", 23, 6, Kind::integer, "(i6)"},
+    {"second argument", 29, 6, Kind::integer, "(i6)"},
+    {"third argument", 35, 6, Kind::integer, "(i6)"},
+};
+constexpr Field normal_fields[] = {
+    {"command code", 11, 6, Kind::integer, "(i6)"},
+    {"output location", 17, 6, Kind::integer, "(i6)"},
+    {"first argument", 23, 6, Kind::integer, "(i6)"},
+    {"second argument", 29, 6, Kind::integer, "(i6)"},
+    {"third argument", 35, 6, Kind::integer, "(i6)"},
+    {"real argument", 41, 6, Kind::real, "(f6.1)"},
+    {"fourth argument", 47, 9, Kind::integer, "(i9)"},
+    {"fifth argument", 56, 3, Kind::integer, "(i3)"},
+};
+constexpr Field project_fields[] = {
+    {"command code", 11, 6, Kind::integer, "(i6)"},
+    {"output location", 17, 6, Kind::integer, "(i6)"},
+    {"first argument", 23, 6, Kind::integer, "(i6)"},
+    {"second argument", 29, 6, Kind::integer, "(i6)"},
+    {"third argument", 35, 5, Kind::integer, "(i5)"},
+    {"real argument", 40, 8, Kind::real, "(f8.0)"},
+    {"fourth argument", 48, 8, Kind::integer, "(i8)"},
+};
+
+// The columns of a field, padded with blanks where the line is short.
+std::string columns(std::string_view line, const Field& field) {
+    std::string text(static_cast<std::size_t>(field.width), ' ');
+    const std::size_t first = static_cast<std::size_t>(field.first_column - 1);
+    for (std::size_t k = 0; k < text.size() && first + k < line.size(); ++k) {
+        const char c = line[first + k];
+        text[k] = c == '\t' ? ' ' : c;
+    }
+    return text;
+}
+
+template <std::size_t N>
+Command parse_fields(int unit, std::string_view line, const Field (&fields)[N]) {
+    Command command;
+    std::int32_t* integers[] = {&command.code, &command.location, &command.arg1, &command.arg2,
+                                &command.arg3, &command.arg4,     &command.arg5};
+    std::size_t next_integer = 0;
+    for (const Field& field : fields) {
+        const std::string text = columns(line, field);
+        int status = 0;
+        if (field.kind == Kind::real) {
+            status = io::read_internal(text, field.format, command.real1);
+        } else {
+            status = io::read_internal(text, field.format, *integers[next_integer]);
+            ++next_integer;
+        }
+        if (status != 0) {
+            stop_run(place(unit) + "expected " + (field.kind == Kind::real ? "a number" : "an integer") +
+                         " (" + field.name + ") in columns " + std::to_string(field.first_column) + "-" +
+                         std::to_string(field.first_column + field.width - 1) + ", found \"" + text + "\"",
+                     2);
+        }
+    }
+    return command;
+}
+
+}  // namespace
+
+bool next_line(int unit, std::string& line) {
+    std::string_view record;
+    if (!io::next_record(unit, record)) return false;
+    line.assign(record);
+    return true;
+}
+
+Command parse(int unit, std::string_view line, Form form) {
+    switch (form) {
+        case Form::count: return parse_fields(unit, line, count_fields);
+        case Form::normal: return parse_fields(unit, line, normal_fields);
+        case Form::project: return parse_fields(unit, line, project_fields);
+    }
+    return Command{};
+}
+
+std::string place(int unit) {
+    return "tavisk: " + io::file_name(unit) + " line " + std::to_string(io::record_number(unit)) + ": ";
+}
+
+void stop_at_end(int unit, std::string_view needed) {
+    const std::string name = io::file_name(unit);
+    if (io::file_missing(unit)) stop_run("tavisk: " + name + ": the file does not exist (needed " + std::string(needed) + ")", 2);
+    if (io::record_number(unit) == 0) stop_run("tavisk: " + name + ": the file is empty (needed " + std::string(needed) + ")", 2);
+    stop_run("tavisk: " + name + " line " + std::to_string(io::record_number(unit)) + ": the file ends here, before " +
+                 std::string(needed),
+             2);
+}
+
+}  // namespace tavisk::config_line

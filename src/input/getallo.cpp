@@ -1,0 +1,464 @@
+// The counting pass: reads the project once, quickly and only for what it
+// counts, so that every array of the store can be created with the extents
+// the project needs before the readers fill it.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "input/config_line.hpp"
+#include "input/input.hpp"
+#include "platform/export.hpp"
+#include "platform/io.hpp"
+#include "platform/stop.hpp"
+#include "platform/units.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk {
+using namespace tavisk::parm;
+
+namespace {
+
+// Units of the pass; all are closed again before it returns.
+constexpr int cio_unit = 1;
+constexpr int fig_unit = 3;
+constexpr int crop_unit = 4;
+constexpr int till_unit = 9995;
+constexpr int pest_unit = 9996;
+constexpr int fert_unit = 7;
+constexpr int urban_unit = 8;
+constexpr int sub_unit = 2;
+constexpr int soil_unit = 9;
+constexpr int mgt_unit = 10;
+constexpr int chem_unit = 11;
+constexpr int fcst_unit = 12;
+
+// Highest operation code of a management file that the count looks at.
+constexpr int last_operation_code = 16;
+
+void skip_record(int unit) {
+    Text<1> ignored;
+    io::read_fmt(unit, "(a1)", ignored);
+}
+void skip_records(int unit, int count) {
+    for (int k = 0; k < count; ++k) skip_record(unit);
+}
+// A free-form record whose value the pass does not keep. It is read as the
+// reader reads it, so that a blank line shifts the records here as it does
+// there and both find the same values on the same lines.
+void skip_integer(int unit) {
+    std::int32_t ignored = 0;
+    io::read_list(unit, ignored);
+}
+void skip_real(int unit) {
+    float ignored = 0.0f;
+    io::read_list(unit, ignored);
+}
+void read_name(int unit, Text<13>& name) { io::read_fmt(unit, "(a13)", name); }
+
+void open_named(int unit, Text<13>& name) {
+    caps(name);
+    io::open_input(unit, name.trimmed());
+}
+
+struct FileCioCounts {
+    Text<13> fig_name;
+    Text<13> forecast_name;
+    Text<13> database_names[5];  // crop, tillage, pesticide, fertiliser, urban
+};
+
+// Records 1 to 53 of file.cio, with the record kinds of the master-file reader.
+FileCioCounts read_file_cio(bool forecast_wanted) {
+    FileCioCounts names;
+    io::open_input(cio_unit, "file.cio");
+    skip_records(cio_unit, 2);
+    io::read_fmt(cio_unit, "(20a4)", title.entries());
+    skip_record(cio_unit);                      // 6
+    read_name(cio_unit, names.fig_name);        // 7
+    io::read_list(cio_unit, myr);               // 8: nbyr
+    for (int k = 9; k <= 11; ++k) skip_integer(cio_unit);  // iyr, idaf, idal
+    skip_record(cio_unit);                      // 12
+    skip_integer(cio_unit);                     // 13: igen
+    skip_integer(cio_unit);                     // 14: pcpsim
+    io::read_list(cio_unit, mstep);             // 15: idt
+    skip_integer(cio_unit);                     // 16: idist
+    skip_real(cio_unit);                        // 17: rexp
+    io::read_list(cio_unit, nrgage);            // 18
+    io::read_list(cio_unit, nrtot);             // 19
+    io::read_list(cio_unit, nrgfil);            // 20
+    skip_integer(cio_unit);                     // 21: tmpsim
+    io::read_list(cio_unit, ntgage);            // 22
+    io::read_list(cio_unit, nttot);             // 23
+    io::read_list(cio_unit, ntgfil);            // 24
+    skip_integer(cio_unit);                     // 25: slrsim
+    io::read_list(cio_unit, nstot);             // 26
+    skip_integer(cio_unit);                     // 27: rhsim
+    io::read_list(cio_unit, nhtot);             // 28
+    skip_integer(cio_unit);                     // 29: wndsim
+    io::read_list(cio_unit, nwtot);             // 30
+    for (int k = 31; k <= 33; ++k) skip_integer(cio_unit);  // forecast year, day, cycles
+    skip_records(cio_unit, 11);                 // 34 to 44: gauge file names
+    if (forecast_wanted)
+        read_name(cio_unit, names.forecast_name);  // 45
+    else
+        skip_record(cio_unit);
+    skip_records(cio_unit, 3);                  // 46 to 48: basin file
+    for (Text<13>& name : names.database_names) read_name(cio_unit, name);  // 49 to 53
+    return names;
+}
+
+// Database scans: every read with a status check, to the end of the file.
+// A record number that cannot be read counts as 0 and does not end the scan.
+std::int32_t scan_crop_database() {
+    std::int32_t largest = 0;
+    for (;;) {
+        std::int32_t number = 0;
+        const int status = io::read_list_status(crop_unit, number);
+        if (status == io::iostat_end) break;
+        if (status != 0) number = 0;
+        bool complete = true;
+        for (int k = 0; k < 4 && complete; ++k) {
+            Text<1> ignored;
+            complete = io::read_fmt_status(crop_unit, "(a1)", ignored) != io::iostat_end;
+        }
+        if (!complete) break;
+        largest = std::max(largest, number);
+    }
+    return largest;
+}
+
+std::int32_t scan_numbered_database(int unit, std::string_view number_format, int records_per_entry) {
+    std::int32_t largest = 0;
+    for (;;) {
+        std::int32_t number = 0;
+        const int status = io::read_fmt_status(unit, number_format, number);
+        if (status == io::iostat_end) break;
+        if (status != 0) number = 0;
+        bool complete = true;
+        for (int k = 1; k < records_per_entry && complete; ++k) {
+            Text<1> ignored;
+            complete = io::read_fmt_status(unit, "(a1)", ignored) != io::iostat_end;
+        }
+        if (!complete) break;
+        largest = std::max(largest, number);
+    }
+    return largest;
+}
+
+void flag_pesticide(std::int32_t number) {
+    if (number >= 1 && number <= mpdb) pstflg(number) = 1;
+}
+
+// One rotation year closes: raise the largest per-year counts, which the
+// end of the pass increments once more.
+void close_rotation_year(const std::int32_t (&count)[last_operation_code + 1]) {
+    const std::int32_t plantings = count[1];
+    // Crop slots: slot 1 holds the crop carried into the year, each planting
+    // takes the next and writes its crop into the one after it.
+    mcr = std::max({mcr, plantings + 1, count[5], count[8]});
+    // Slots of the scheduled operations of one kind. Plantings and
+    // harvest-and-kill operations together take curve-number slots of the
+    // year as well, so their sum has to fit too.
+    std::int32_t applications = std::max(plantings + 1, plantings + count[5]);
+    for (int code : {2, 3, 4, 6, 10, 11, 12, 13, 14, 15, 16}) applications = std::max(applications, count[code]);
+    mapp = std::max(mapp, applications);
+    mgr = std::max(mgr, count[9]);
+    mcut = std::max({mcut, count[7], count[15]});
+}
+
+// Header records 1 to 30 of a management file, with the record kinds of the
+// management reader; returns the number of rotation years (record 29).
+std::int32_t read_management_header() {
+    std::int32_t rotation_years = 0;
+    for (int record = 1; record <= 30; ++record) {
+        switch (record) {
+            case 1: case 3: case 9: case 15: case 18: case 24: case 28: case 30:
+                skip_record(mgt_unit);
+                break;
+            case 2: case 4: case 5: case 16: case 17: case 19: case 20:
+                skip_integer(mgt_unit);
+                break;
+            case 29:
+                io::read_list(mgt_unit, rotation_years);
+                break;
+            default:
+                skip_real(mgt_unit);
+                break;
+        }
+    }
+    return rotation_years;
+}
+
+void scan_management() {
+    const std::int32_t rotation_years = read_management_header();
+    mnr = std::max(mnr, rotation_years);
+    if (rotation_years < 1) return;
+    std::int32_t count[last_operation_code + 1] = {};
+    std::int32_t years_closed = 0;
+    while (years_closed < rotation_years) {
+        std::int32_t code = 0;
+        std::int32_t first_value = 0;
+        io::read_fmt(mgt_unit, "(16x,i2,1x,i4)", code, first_value);
+        if (code < 0 || code > last_operation_code) continue;
+        if (code == 0) {
+            close_rotation_year(count);
+            std::fill(std::begin(count), std::end(count), 0);
+            ++years_closed;
+            continue;
+        }
+        ++count[code];
+        // Pesticide applications, single (4) and continuous (15), both name
+        // the pesticide in their first value; the management reader takes a
+        // slot in the pesticide arrays for each of them.
+        if (code == 4 || code == 15) flag_pesticide(first_value);
+    }
+}
+
+void scan_soil() {
+    skip_records(soil_unit, 7);
+    float depth[25] = {};
+    io::read_fmt(soil_unit, "(27x,25f12.2)", std::span<float>(depth, 25));
+    std::int32_t layers = 0;
+    while (layers < 25 && depth[layers] > 0.001f) ++layers;
+    mlyr = std::max(mlyr, layers);
+}
+
+void scan_chemicals() {
+    for (int k = 0; k < 11; ++k) {
+        Text<1> ignored;
+        if (io::read_fmt_status(chem_unit, "(a1)", ignored) == io::iostat_end) return;
+    }
+    for (;;) {
+        std::int32_t number = 0;
+        const int status = io::read_list_status(chem_unit, number);
+        if (status == io::iostat_end) return;
+        if (status == 0) flag_pesticide(number);
+    }
+}
+
+// The names of one HRU line: HRU, management, soil and chemical file.
+struct HruNames {
+    Text<13> hru;
+    Text<13> management;
+    Text<13> soil;
+    Text<13> chemical;
+};
+
+HruNames read_hru_line() {
+    HruNames names;
+    io::read_fmt(sub_unit, "(4a13)", names.hru, names.management, names.soil, names.chemical);
+    return names;
+}
+
+void scan_hru(HruNames& names) {
+    // The soil and management files have records that every HRU needs: a
+    // line that names none cannot be counted (nor read later).
+    if (names.soil.is_blank())
+        stop_run(config_line::place(sub_unit) + "the HRU line names no soil file in columns 27-39", 2);
+    if (names.management.is_blank())
+        stop_run(config_line::place(sub_unit) + "the HRU line names no management file in columns 14-26", 2);
+    open_named(soil_unit, names.soil);
+    open_named(mgt_unit, names.management);
+    open_named(chem_unit, names.chemical);
+    scan_soil();
+    scan_management();
+    scan_chemicals();
+    io::close(chem_unit);
+    io::close(mgt_unit);
+    io::close(soil_unit);
+}
+
+// Records 1 to 53 of a subbasin file, with the record kinds of the subbasin
+// reader; returns the HRU count of record 53.
+std::int32_t read_subbasin_header() {
+    for (int record = 1; record <= 52; ++record) {
+        switch (record) {
+            case 2: case 5: case 6: case 21: case 22: case 23: case 25: case 26:
+            case 27: case 28: case 29: case 35:
+                skip_real(sub_unit);
+                break;
+            case 7: case 8: case 9: case 10: case 11: case 13:
+                skip_integer(sub_unit);
+                break;
+            default:
+                skip_record(sub_unit);
+                break;
+        }
+    }
+    std::int32_t hru_count = 0;
+    io::read_list(sub_unit, hru_count);
+    if (hru_count < 0)
+        stop_run(config_line::place(sub_unit) + "the number of HRUs is " + std::to_string(hru_count) +
+                     "; it cannot be negative",
+                 2);
+    return hru_count;
+}
+
+void scan_subbasin(Text<13>& name) {
+    open_named(sub_unit, name);
+    const std::int32_t hru_count = read_subbasin_header();
+    mhru += hru_count;
+    hruallo(hru_count);
+    io::close(sub_unit);
+}
+
+void scan_configuration() {
+    std::string line;
+    for (;;) {
+        if (!config_line::next_line(fig_unit, line)) config_line::stop_at_end(fig_unit, "a command line (the list ends with code 0)");
+        if (!line.empty() && line[0] == '*') continue;
+        const config_line::Command command = config_line::parse(fig_unit, line, config_line::Form::count);
+        if (command.code < 0)
+            stop_run(config_line::place(fig_unit) + "command code " + std::to_string(command.code) +
+                         " is not a command: codes run from 0 (the end of the list) upwards",
+                     2);
+        Text<13> name;
+        switch (command.code) {
+            case 1:
+                ++msub;
+                io::read_fmt(fig_unit, "(10x,a13)", name);
+                scan_subbasin(name);
+                break;
+            case 2: ++mch; skip_record(fig_unit); break;
+            case 3: ++mres; skip_record(fig_unit); break;
+            case 4: ++mtran; skip_record(fig_unit); break;
+            case 6: ++mrech; skip_record(fig_unit); break;
+            case 7: ++mrecm; skip_record(fig_unit); break;
+            case 8: ++mrecy; skip_record(fig_unit); break;
+            case 10: ++mrecd; skip_record(fig_unit); break;
+            case 11: ++mrecc; skip_record(fig_unit); break;
+            case 13: ++morve; skip_record(fig_unit); break;
+            case 9:
+            case 14: ++nsave; skip_record(fig_unit); break;
+            case 16: ++nauto; skip_record(fig_unit); break;
+            default: break;  // 0, 5, 12, 15 and above 16 have no second line
+        }
+        mhyd = std::max(mhyd, command.location);
+        if (command.code == 0) return;
+    }
+}
+
+void scan_forecast(Text<13>& name) {
+    caps(name);
+    if (name.is_blank()) {
+        mfcst = 1;
+        return;
+    }
+    io::open_input(fcst_unit, name.trimmed());
+    skip_record(fcst_unit);
+    std::int32_t regions = 0;
+    io::read_fmt(fcst_unit, "(i6)", regions);
+    std::int32_t largest = 0;
+    for (std::int32_t k = 1; k <= regions; ++k) {
+        skip_record(fcst_unit);
+        std::int32_t region = 0;
+        io::read_fmt(fcst_unit, "(i6)", region);
+        largest = std::max(largest, region);
+        skip_records(fcst_unit, 10);
+    }
+    mfcst = largest + 1;
+    io::close(fcst_unit);
+}
+
+void count_project(bool first_count) {
+    title.blank();
+    nrgage = nrtot = nrgfil = ntgage = nttot = ntgfil = nstot = nhtot = nwtot = 0;
+    mstep = 0;
+    myr = 0;
+
+    FileCioCounts names = read_file_cio(first_count);
+    myr += 2;
+    mstep = mstep > 0 ? 1440 / mstep + 1 : 2;
+
+    open_named(fig_unit, names.fig_name);
+    open_named(crop_unit, names.database_names[0]);
+    open_named(till_unit, names.database_names[1]);
+    open_named(pest_unit, names.database_names[2]);
+    open_named(fert_unit, names.database_names[3]);
+    open_named(urban_unit, names.database_names[4]);
+
+    mhru = 0;
+    msub = mch = mhyd = 1;
+    mres = mlyr = mpst = mcr = mapp = mgr = mcut = mnr = morve = 0;
+    mrecc = mrecd = mrech = mrecm = mrecy = mtran = nsave = nauto = mcrdb = 0;
+
+    mcrdb = std::max(1, scan_crop_database());
+    mudb = std::max(1, scan_numbered_database(urban_unit, "(i3)", 2));
+    mfdb = std::max(1, scan_numbered_database(fert_unit, "(i4)", 1));
+    mpdb = std::max(1, scan_numbered_database(pest_unit, "(i3)", 1));
+    mtil = std::max(1, scan_numbered_database(till_unit, "(i4)", 1));
+
+    if (first_count) {
+        pstflg.allocate("getallo", "pstflg", mpdb);
+    }
+    pstflg.fill(0);
+
+    scan_configuration();
+
+    mhru = std::max(mhru, 1);
+    msub = std::max(msub, 1);
+    mch = std::max(mch, 1);
+    mrecc = std::max(mrecc, 1);
+    mrecd = std::max(mrecd, 1);
+    mrech = std::max(mrech, 1);
+    mrecm = std::max(mrecm, 1);
+    mrecy = std::max(mrecy, 1);
+    mres = std::max(mres, 1);
+
+    mhyd = mhyd + nsave + nauto + mtran + 1;
+    mlyr += 2;
+    mcr += 1;
+    mapp += 1;
+    mgr += 1;
+    mcut += 1;
+    mnr += 1;
+
+    const auto flags = pstflg.elements();
+    mpst = static_cast<std::int32_t>(std::count(flags.begin(), flags.end(), 1)) + 1;
+
+    // Gauge defaults as the master-file reader applies them.
+    if (nrgfil < 1) nrgfil = 10;
+    if (nrtot < 1) nrtot = nrgage * nrgfil;
+    if (ntgfil < 1) ntgfil = 10;
+    if (nttot < 1) nttot = ntgage * ntgfil;
+    mrg = std::max({1, nrtot, nttot, nstot, nhtot, nwtot});
+
+    if (first_count) scan_forecast(names.forecast_name);
+
+    for (int unit : {cio_unit, fig_unit, crop_unit, till_unit, pest_unit, fert_unit, urban_unit}) io::close(unit);
+}
+
+}  // namespace
+
+void getallo() { count_project(true); }
+
+void getallo2() { count_project(false); }
+
+void hruallo(int hru_count) {
+    skip_record(sub_unit);  // 54
+    int special_hrus = 0;
+    for (int line = 0; line < 3; ++line) {  // pothole, floodplain, riparian
+        skip_record(sub_unit);
+        HruNames names = read_hru_line();
+        if (names.hru.is_blank()) continue;
+        ++special_hrus;
+        scan_hru(names);
+    }
+    skip_record(sub_unit);  // 61
+    // The special lines are HRUs of the subbasin too: a count that leaves no
+    // room for them would number them beyond the subbasin's HRUs.
+    if (special_hrus > hru_count)
+        stop_run(config_line::place(sub_unit) + "the pothole, floodplain and riparian lines above name " +
+                     std::to_string(special_hrus) + " HRU files, more than the " + std::to_string(hru_count) +
+                     " HRUs that the subbasin's HRU count gives",
+                 2);
+    for (int k = special_hrus + 1; k <= hru_count; ++k) {
+        HruNames names = read_hru_line();
+        scan_hru(names);
+    }
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void getallo_() { tavisk::getallo(); }
+extern "C" TAVISK_EXPORT void getallo2_() { tavisk::getallo2(); }
+extern "C" TAVISK_EXPORT void hruallo_(int* hru_count) { tavisk::hruallo(*hru_count); }

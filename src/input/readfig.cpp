@@ -1,0 +1,396 @@
+// The watershed configuration: the ordered list of commands that each day
+// runs the land phase of the subbasins and routes water and loads through
+// the reaches and reservoirs. Each command that names a file has it read
+// here, or opened for the routing command that reads it day by day.
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "input/config_line.hpp"
+#include "input/input.hpp"
+#include "platform/export.hpp"
+#include "platform/io.hpp"
+#include "platform/stop.hpp"
+#include "platform/units.hpp"
+#include "simulation/simulation.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk {
+using namespace tavisk::parm;
+
+namespace {
+
+constexpr int fig_unit = 102;
+constexpr int subbasin_unit = 101;
+constexpr int reach_unit = 103;
+constexpr int stream_quality_unit = 104;
+constexpr int reservoir_unit = 105;
+constexpr int lake_quality_unit = 106;
+constexpr int monthly_unit = 107;
+constexpr int yearly_unit = 108;
+constexpr int constant_unit = 109;
+
+// Unit families of the files that stay open, by the command's file number n.
+constexpr int save_base = 40;
+constexpr int concentration_base = 50;
+constexpr int orve_base = 112;
+constexpr int hourly_base = 200;
+constexpr int daily_base = 555;
+constexpr int output_point_base = 8000;
+constexpr int observed_base = 9000;
+
+// File numbers that have a file; other numbers read their line and are passed over.
+constexpr int last_save_file = 10;
+constexpr int last_concentration_file = 50;
+constexpr int last_output_point = 70;
+// Slots of the transfer settings.
+constexpr int transfer_slots = 100;
+
+using config_line::Command;
+using config_line::place;
+
+Text<13> read_name() {
+    Text<13> name;
+    io::read_fmt(fig_unit, "(10x,a13)", name);
+    return name;
+}
+
+// The tag of a monthly or constant inlet, printed with the running totals:
+// the name as written up to its first ".", at most 10 characters.
+Text<10> inlet_tag(const Text<13>& name) {
+    const std::string_view text = name.view();
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) return Text<10>();
+    return Text<10>(text.substr(0, std::min<std::size_t>(point, 10)));
+}
+
+struct Reader {
+    std::int32_t entry = 0;        // command-list entries read
+    long line = 0;                 // line of the command being read
+    std::set<int> units_in_use;    // units of the files that stay open
+
+    std::string where() const {
+        return "tavisk: " + io::file_name(fig_unit) + " line " + std::to_string(line) + ": ";
+    }
+
+    // A number of the command that indexes the store must lie in its range.
+    void require(std::int32_t value, std::int32_t last, const std::string& what, const std::string& range) const {
+        if (value < 1 || value > last)
+            stop_run(where() + what + " " + std::to_string(value) + " is outside 1 to " + std::to_string(last) +
+                         " (" + range + ")",
+                     2);
+    }
+    void require_location(std::int32_t value, const char* what) const {
+        require(value, mhyd, what, "the hydrograph storage locations that the configuration was counted for");
+    }
+
+    // A file that stays open for the run must have its unit to itself: a
+    // second file on the same unit would take the first one's place and its
+    // writer or reader would use the wrong file.
+    void claim_unit(int unit, const Text<13>& name, const char* what, std::int32_t number) {
+        const std::string file(name.trimmed());
+        if (units_in_use.count(unit) != 0)
+            stop_run(where() + what + " number " + std::to_string(number) +
+                         " is given to an earlier command of the same kind",
+                     2);
+        if (io::is_open(unit) && io::file_name(unit) != file)
+            stop_run(where() + what + " number " + std::to_string(number) + " would share unit " +
+                         std::to_string(unit) + " with " + io::file_name(unit),
+                     2);
+        units_in_use.insert(unit);
+    }
+
+    void pass_heading_lines(int unit, int count) {
+        Text<1> ignored;
+        for (int k = 0; k < count; ++k) io::read_fmt(unit, "(a1)", ignored);
+    }
+
+    void write_save_heading(int unit, std::int32_t dated) {
+        if (dated == 0) {
+            io::write_fmt(unit, "(20a4)", title.entries());
+            io::write_fmt(unit, "(/,/,a13,19a12)", " DAY YEAR HR ", "  WATER m^3 ", "   SED tons ", "    ORGN kg ",
+                          "    ORGP kg ", "   NO3-N kg ", "   NH3-N kg ", "   NO2-N kg ", "    MINP kg ", "    CBOD kg ",
+                          "   DISOX kg ", "    CHLA kg ", "  SOLPST mg ", "  SORPST mg ", "    BACTP # ", "   BACTLP # ",
+                          "CMETAL#1 kg ", "CMETAL#2 kg ", "CMETAL#3 kg ", "  TEMP degC ");
+        } else {
+            iida = idaf;
+            xmon();
+            const std::int32_t day = iida - ndays(i_mo);
+            io::write_fmt(unit, "(i4,2i2,\", Point Discharge File created with Save Comand\")", iyr, i_mo, day);
+        }
+    }
+
+    void write_concentration_heading(int unit) {
+        io::write_fmt(unit, "(20a4)", title.entries());
+        io::write_fmt(unit, "(/,/,a46,4a44)", " Year  Day  Hr FLOWm^3/s    SEDmg/L   ORGNmg/L",
+                      "   ORGPmg/L    NO3mg/L    NH3mg/L    NO2mg/L", "   MINPmg/L   CBODmg/L  DISOXmg/L   CHLAug/L",
+                      " SOLPSTmg/L SORPSTmg/L  BACTPct/L BACTLPct/L", "CMETAL1mg/LCMETAL2mg/LCMETAL3mg/L   TEMPdegC");
+    }
+
+    // Numbers shared by subbasins and reaches: reach j drains subbasin j, and
+    // the tributary channel of subbasin j is kept beside the main channel of
+    // reach j, so both numberings must fit the subbasin and the reach tables.
+    std::int32_t channel_slots() const { return std::min(msub, mch); }
+
+    void carry_out(const Command& command) {
+        const std::int32_t n = command.arg1;
+        switch (command.code) {
+            case 1: {
+                require(n, channel_slots(), "subbasin number",
+                        "subbasins and reaches share one numbering, counted from the configuration");
+                require_location(command.location, "output location");
+                ++subtot;
+                subgis(n) = command.arg4;
+                Text<13> name = read_name();
+                i = n;
+                subed(command.location) = command.arg4;
+                caps(name);
+                io::open_input(subbasin_unit, name.trimmed());
+                readsub();
+                nhru += hrutot(n);
+                break;
+            }
+            case 2: {
+                require(n, channel_slots(), "reach number",
+                        "subbasins and reaches share one numbering, counted from the configuration");
+                require_location(command.location, "output location");
+                require_location(command.arg2, "inflow location");
+                ++nrch;
+                Text<13> reach_name;
+                Text<13> quality_name;
+                io::read_fmt(fig_unit, "(10x,2a13)", reach_name, quality_name);
+                i = n;
+                caps(reach_name);
+                caps(quality_name);
+                io::open_input(reach_unit, reach_name.trimmed());
+                io::open_input(stream_quality_unit, quality_name.trimmed());
+                readrte();
+                readswq();
+                break;
+            }
+            case 3: {
+                require(n, mres, "reservoir number", "the reservoir commands of the configuration");
+                require_location(command.location, "output location");
+                require_location(command.arg2, "inflow location");
+                ++nres;
+                Text<13> reservoir_name;
+                Text<13> quality_name;
+                io::read_fmt(fig_unit, "(10x,2a13)", reservoir_name, quality_name);
+                i = n;
+                caps(reservoir_name);
+                caps(quality_name);
+                io::open_input(reservoir_unit, reservoir_name.trimmed());
+                readres();
+                if (!quality_name.is_blank()) {
+                    io::open_input(lake_quality_unit, quality_name.trimmed());
+                    readlwq();
+                }
+                lwqdef();
+                break;
+            }
+            case 4: {
+                const std::int32_t slot = command.arg5;
+                require(slot, transfer_slots, "transfer number", "the slots of the transfer settings");
+                // Source: a reservoir when the location field holds 2, else a reach.
+                if (command.location == 2)
+                    require(n, mres, "source reservoir", "the reservoir commands of the configuration");
+                else
+                    require(n, channel_slots(), "source reach", "the reach numbering of the configuration");
+                if (command.arg2 == 1)
+                    require(command.arg3, channel_slots(), "destination reach", "the reach numbering of the configuration");
+                else if (command.arg2 == 2)
+                    require(command.arg3, mres, "destination reservoir", "the reservoir commands of the configuration");
+                io::read_fmt(fig_unit, "(10x,3i4)", mo_transb(slot), mo_transe(slot), ih_tran(slot));
+                // A reach source takes what its storage lacks from this location.
+                if (command.location != 2) require_location(ih_tran(slot), "reduced storage location");
+                break;
+            }
+            case 5:
+                require_location(command.location, "output location");
+                require_location(command.arg1, "first input location");
+                require_location(command.arg2, "second input location");
+                break;
+            case 6: {
+                require(n, mrech, "hourly inlet number", "the hourly inlet commands of the configuration");
+                require_location(command.location, "output location");
+                Text<13> name = read_name();
+                caps(name);
+                claim_unit(hourly_base + n, name, "hourly inlet", n);
+                io::open_input(hourly_base + n, name.trimmed());
+                pass_heading_lines(hourly_base + n, 6);
+                break;
+            }
+            case 7: {
+                require(n, mrecm, "monthly inlet number", "the monthly inlet commands of the configuration");
+                require_location(command.location, "output location");
+                Text<13> name = read_name();
+                recmonps(command.location) = inlet_tag(name);
+                i = n;
+                caps(name);
+                io::open_input(monthly_unit, name.trimmed());
+                readmon();
+                break;
+            }
+            case 8: {
+                require(n, mrecy, "yearly inlet number", "the yearly inlet commands of the configuration");
+                require_location(command.location, "output location");
+                Text<13> name = read_name();
+                i = n;
+                caps(name);
+                io::open_input(yearly_unit, name.trimmed());
+                readyr();
+                io::close(yearly_unit);
+                break;
+            }
+            case 9: {
+                Text<13> name = read_name();
+                if (n >= 1 && n <= last_save_file) {
+                    require_location(command.location, "saved location");
+                    caps(name);
+                    claim_unit(save_base + n, name, "save file", n);
+                    io::open_output(save_base + n, name.trimmed());
+                    write_save_heading(save_base + n, command.arg3);
+                }
+                break;
+            }
+            case 10: {
+                require(n, mrecd, "daily inlet number", "the daily inlet commands of the configuration");
+                require_location(command.location, "output location");
+                Text<13> name = read_name();
+                caps(name);
+                claim_unit(daily_base + n, name, "daily inlet", n);
+                io::open_input(daily_base + n, name.trimmed());
+                pass_heading_lines(daily_base + n, 6);
+                break;
+            }
+            case 11: {
+                require(n, mrecc, "constant inlet number", "the constant inlet commands of the configuration");
+                require_location(command.location, "output location");
+                Text<13> name = read_name();
+                reccnstps(command.location) = inlet_tag(name);
+                i = n;
+                caps(name);
+                io::open_input(constant_unit, name.trimmed());
+                readcnst();
+                break;
+            }
+            case 12:
+                require_location(command.location, "output location");
+                require_location(command.arg1, "input location");
+                break;
+            case 13: {
+                require(n, morve, "ORVE file number", "the ORVE commands of the configuration");
+                require_location(command.location, "output location");
+                Text<13> name = read_name();
+                caps(name);
+                claim_unit(orve_base + n, name, "ORVE file", n);
+                io::open_input(orve_base + n, name.trimmed());
+                pass_heading_lines(orve_base + n, 9);
+                break;
+            }
+            case 14: {
+                Text<13> name = read_name();
+                if (n >= 1 && n <= last_concentration_file) {
+                    require_location(command.location, "saved location");
+                    // The monthly and yearly means are summed in slots sized by
+                    // the save commands counted.
+                    if (command.arg2 == 2 || command.arg2 == 3)
+                        require(n, nsave, "save-concentration file number",
+                                "monthly and yearly means are kept for as many files as save commands were counted");
+                    caps(name);
+                    claim_unit(concentration_base + n, name, "save-concentration file", n);
+                    io::open_output(concentration_base + n, name.trimmed());
+                    write_concentration_heading(concentration_base + n);
+                }
+                break;
+            }
+            case 16: {
+                Text<13> name = read_name();
+                // Points outside 1 to 70 have no files. Only a point's own
+                // units are touched: the number of a point outside the range
+                // would name the units of other files (9999 is stdio.out).
+                if (n >= 1 && n <= last_output_point) {
+                    require_location(command.location, "scored location");
+                    if (command.arg2 == 2 || command.arg2 == 3)
+                        require(n, nauto, "output point number",
+                                "monthly and yearly means are kept for as many points as output-point commands were counted");
+                    if (units_in_use.count(observed_base + n) != 0)
+                        stop_run(where() + "output point number " + std::to_string(n) +
+                                     " is given to an earlier output-point command",
+                                 2);
+                    units_in_use.insert(observed_base + n);
+                    // Both files are connected anew on every run, so the run
+                    // reads its observed data and writes its output point from
+                    // the first line.
+                    io::close(observed_base + n);
+                    io::close(output_point_base + n);
+                    caps(name);
+                    io::open_input(observed_base + n, name.trimmed());
+                    io::open_output(output_point_base + n, "autocal" + std::to_string(n) + ".out");
+                }
+                break;
+            }
+            default:
+                break;  // 15 and above 16: an entry that runs nothing
+        }
+    }
+};
+
+// With the project variant the channels erode less and the constant inlets
+// carry smaller loads: half the water, sediment and most constituents, a
+// quarter of the organic nitrogen, three quarters of the nitrate.
+void project_adjustments() {
+    ch_erod.fill(0.015f);
+    ch_cov.fill(0.5f);
+    for (FArray<float, 1>* load : {&flocnst, &sedcnst, &orgpcnst, &nh3cnst, &no2cnst, &minpcnst, &cbodcnst,
+                                   &disoxcnst, &chlacnst, &solpstcnst, &srbpstcnst, &bactpcnst, &bactlpcnst})
+        for (float& value : load->elements()) value *= 0.5f;
+    for (float& value : orgncnst.elements()) value *= 0.25f;
+    for (float& value : no3cnst.elements()) value *= 0.75f;
+}
+
+}  // namespace
+
+void readfig() {
+    Reader reader;
+    std::int32_t transfers = 0;
+    const config_line::Form form = isproj == 2 ? config_line::Form::project : config_line::Form::normal;
+    std::string line;
+    while (config_line::next_line(fig_unit, line)) {
+        if (!line.empty() && line[0] == '*') continue;
+        reader.line = io::record_number(fig_unit);
+        ++reader.entry;
+        if (reader.entry > mhyd)
+            stop_run(reader.where() + "the configuration has more command lines than the " + std::to_string(mhyd) +
+                         " entries of the command list (the largest output location plus the save, output-point" +
+                         " and transfer commands, plus 1): several commands write the same location",
+                     2);
+        Command command = config_line::parse(fig_unit, line, form);
+        if (command.code < 0)
+            stop_run(reader.where() + "command code " + std::to_string(command.code) +
+                         " is not a command: codes run from 0 (the end of the list) upwards",
+                     2);
+        // The project form has no column for the transfer number: transfers
+        // take the numbers 1, 2, ... in the order of their lines.
+        if (form == config_line::Form::project) command.arg5 = command.code == 4 ? ++transfers : 0;
+        const std::int32_t k = reader.entry;
+        icodes(k) = command.code;
+        ihouts(k) = command.location;
+        inum1s(k) = command.arg1;
+        inum2s(k) = command.arg2;
+        inum3s(k) = command.arg3;
+        rnum1s(k) = command.real1;
+        inum4s(k) = command.arg4;
+        inum5s(k) = command.arg5;
+        if (command.code == 0) break;
+        if (command.code > 16) continue;
+        reader.carry_out(command);
+    }
+    if (isproj == 2) project_adjustments();
+    io::close(fig_unit);
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void readfig_() { tavisk::readfig(); }

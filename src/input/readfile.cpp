@@ -1,0 +1,287 @@
+// The master control file "file.cio": the simulation period, the weather,
+// forecast, project and print options, the output selections and the names of
+// the files that the later readers read. Opens those files and creates the
+// output files with the headings written here.
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "input/input.hpp"
+#include "platform/export.hpp"
+#include "platform/io.hpp"
+#include "platform/stop.hpp"
+#include "platform/units.hpp"
+#include "simulation/simulation.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk {
+using namespace tavisk::parm;
+
+namespace {
+
+constexpr int cio_unit = 101;
+constexpr int fig_unit = 102;
+constexpr int basin_unit = 103;
+constexpr int crop_unit = 104;
+constexpr int till_unit = 105;
+constexpr int pest_unit = 106;
+constexpr int fert_unit = 107;
+constexpr int urban_unit = 108;
+constexpr int forecast_unit = 109;
+
+// Rooms of the gauge-file name tables.
+constexpr int gauge_file_capacity = 18;
+// Variables of the reach output table that a selection may name.
+constexpr int reach_variables = 42;
+
+void skip_record() {
+    Text<1> ignored;
+    io::read_fmt(cio_unit, "(a1)", ignored);
+}
+void read_name(Text<13>& name) { io::read_fmt(cio_unit, "(a13)", name); }
+void open_named(int unit, Text<13>& name) {
+    caps(name);
+    io::open_input(unit, name.trimmed());
+}
+
+std::string place() {
+    return "tavisk: " + io::file_name(cio_unit) + " line " + std::to_string(io::record_number(cio_unit)) + ": ";
+}
+
+// Numbers that index the store are checked where they are read.
+void check_gauge_files(std::int32_t count, const char* name, const char* kind) {
+    if (count > gauge_file_capacity)
+        stop_run(place() + name + " is " + std::to_string(count) + ", but at most " +
+                     std::to_string(gauge_file_capacity) + " " + kind + " files can be named",
+                 2);
+}
+
+// A list of `count` free-form integers that may run over several lines and
+// end early at a slash (the rest keep their values). The output tables print
+// the variables of the first entries, as many as the list has positive ones:
+// each of those must name a variable of the table.
+void read_selection(FArray<std::int32_t, 1>& list, int count, int largest, const char* what) {
+    io::read_list(cio_unit, std::span<std::int32_t>(list.data(), static_cast<std::size_t>(count)));
+    if (list(1) <= 0) return;
+    int selected = 0;
+    for (int k = 1; k <= count; ++k)
+        if (list(k) > 0) ++selected;
+    for (int k = 1; k <= selected; ++k) {
+        if (list(k) < 1 || list(k) > largest)
+            stop_run(place() + "entry " + std::to_string(k) + " of the " + what + " list is " +
+                         std::to_string(list(k)) + ": the " + std::to_string(selected) +
+                         " variables selected must come first, each a number from 1 to " + std::to_string(largest),
+                     2);
+    }
+}
+
+// Selection count: every positive entry of the list read; a first entry of
+// 0 or less selects everything.
+void count_selection(FArray<std::int32_t, 1>& list, int read, int all, std::int32_t& total) {
+    total = 0;
+    for (int k = 1; k <= read; ++k)
+        if (list(k) > 0) ++total;
+    if (list(1) <= 0) {
+        for (int k = 1; k <= all; ++k) list(k) = k;
+        total = all;
+    }
+}
+
+// The correction factor of the mixed exponential rainfall distribution, from
+// 10,000 draws of a copy of HRU 1's rainfall-amount seed: the stored seed is
+// not advanced, so the generator starts from the same seeds whatever the
+// distribution.
+void rainfall_correction() {
+    if (rexp <= 0.0f) rexp = 1.3f;
+    std::int32_t work_seed = rndseed(idg(3), 1);
+    float sum = 0.0f;
+    for (int k = 0; k < 10000; ++k) {
+        const float u = aunif(work_seed);
+        sum += std::pow(-std::log(u), rexp);
+    }
+    rcor = sum > 0.0f ? 10100.0f / sum : 1.0f;
+}
+
+void create_output_files() {
+    io::open_output(1, "input.std");
+    io::open_output(2, "output.std");
+    io::open_output(3, "output.hru");
+    io::open_output(4, "output.wtr");
+    io::open_output(9995, "output.pst");
+    io::open_output(9996, "output.sub");
+    io::open_output(7, "output.rch");
+    io::open_output(8, "output.rsv");
+    io::open_output(84, "output.sed");
+    io::write_fmt(84, "(t7,'RCH',t17,'GIS',t23,'MON',t31,'AREAkm2',               t40,'SED_INtons',t51,'SED_OUTtons',t63,'SAND_INtons',t74,         'SAND_OUTtons',t87,'SILT_INtons',t98,'SILT_OUTtons',t111,         'CLAY_INtons',t122,'CLAY_OUTtons',t135,'SMAG_INtons',t146,        'SMAG_OUTtons',t160,'LAG_INtons',t171,'LAG_OUTtons')");
+    if (iphr > 0) {
+        io::open_output(83, "hourq.out");
+        io::write_fmt(83, "(t29,'TOTAL',t39,'SURFACE',/,t27,'WATER YLD',t39,'RUNOFF',/,t3,'YEAR',t10,'DAY',t15,'HOUR',t22,'SUB',t29,'(m**3)',t40,'(m**3)')");
+    }
+    io::open_output(11, "rch.dat");
+    io::open_output(12, "hru.dat");
+    io::open_output(13, "sub.dat");
+    io::open_output(14, "rsv.dat");
+    io::open_output(11123, "hyd.out");
+    io::open_output(16, "chan.deg");
+    io::open_output(17, "temp");
+    io::open_output(18, "kolv.qst");
+    if (isto > 0) {
+        io::open_output(129, "soilst.out");
+        io::write_fmt(129, "(t15,'Soil Storage (mm)',/,t15,'Layer #',/,t3,'Day',t8,    'HRU',t18,'1',t30,'2',t42,'3',t54,'4',t66,'5',t78,'6',t90,        '7',t102,'8',t114,'9',t125,'10')");
+    }
+    io::open_output(141, "tempvel.out");
+    io::write_fmt(141, "(t17,'CH_VEL',t26,'AVE WATER',/,t3,'Day',t7,'Year',         t18,'(m/s)',t27,'DEPTH(m)')");
+    if (isproj == 1) {
+        io::open_output(19, "output2.std");
+        io::open_output(20, "output2.rch");
+        io::open_output(21, "output2.hru");
+        io::open_output(22, "output2.rsv");
+    }
+}
+
+}  // namespace
+
+void readfile() {
+    io::open_input(cio_unit, "file.cio");
+
+    // Records 1 to 11: title, configuration file and simulation period.
+    skip_record();
+    skip_record();
+    io::read_fmt(cio_unit, "(20a4)", title.entries());
+    skip_record();
+    Text<13> fig_name;
+    read_name(fig_name);
+    io::read_list(cio_unit, nbyr);
+    io::read_list(cio_unit, iyr);
+    io::read_list(cio_unit, idaf);
+    io::read_list(cio_unit, idal);
+    open_named(fig_unit, fig_name);
+
+    // Records 12 to 45: weather options, gauges, forecast, weather file names.
+    skip_record();
+    io::read_list(cio_unit, igen);
+    io::read_list(cio_unit, pcpsim);
+    io::read_list(cio_unit, idt);
+    io::read_list(cio_unit, idist);
+    io::read_list(cio_unit, rexp);
+    io::read_list(cio_unit, nrgage);
+    check_gauge_files(nrgage, "the number of precipitation files", "precipitation");
+    io::read_list(cio_unit, nrtot);
+    io::read_list(cio_unit, nrgfil);
+    io::read_list(cio_unit, tmpsim);
+    io::read_list(cio_unit, ntgage);
+    check_gauge_files(ntgage, "the number of temperature files", "temperature");
+    io::read_list(cio_unit, nttot);
+    io::read_list(cio_unit, ntgfil);
+    io::read_list(cio_unit, slrsim);
+    io::read_list(cio_unit, nstot);
+    io::read_list(cio_unit, rhsim);
+    io::read_list(cio_unit, nhtot);
+    io::read_list(cio_unit, wndsim);
+    io::read_list(cio_unit, nwtot);
+    io::read_list(cio_unit, fcstyr);
+    io::read_list(cio_unit, fcstday);
+    io::read_list(cio_unit, fcstcycles);
+    skip_record();
+    for (int row = 0; row < 3; ++row)
+        io::read_fmt(cio_unit, "(6a13)", rfile.entries().subspan(6 * row, 6));
+    skip_record();
+    for (int row = 0; row < 3; ++row)
+        io::read_fmt(cio_unit, "(6a13)", tfile.entries().subspan(6 * row, 6));
+    read_name(slrfile);
+    read_name(rhfile);
+    read_name(wndfile);
+    Text<13> forecast_name;
+    read_name(forecast_name);
+
+    // Rainfall steps of a day; 0 means daily rainfall.
+    if (idt > 0) nstep = 1440 / idt;
+    gcycl();
+    if (idist == 1) rainfall_correction();
+
+    if (nrgfil < 1) nrgfil = 10;
+    if (nrtot < 1) nrtot = nrgage * nrgfil;
+    if (ntgfil < 1) ntgfil = 10;
+    if (nttot < 1) nttot = ntgage * ntgfil;
+
+    if (fcstyr < 1 || fcstday < 1 || fcstcycles < 1) fcstcycles = 1;
+
+    for (int k = 1; k <= nrgage; ++k) caps(rfile(k));
+    for (int k = 1; k <= ntgage; ++k) caps(tfile(k));
+    caps(slrfile);
+    caps(rhfile);
+    caps(wndfile);
+    caps(forecast_name);
+    if (forecast_name.is_blank()) {
+        fcstyr = 0;
+        fcstday = 0;
+    } else {
+        io::open_input(forecast_unit, forecast_name.trimmed());
+    }
+
+    // Records 46 to 53: basin file and databases.
+    skip_record();
+    Text<13> basin_name;
+    read_name(basin_name);
+    open_named(basin_unit, basin_name);
+    skip_record();
+    Text<13> database_names[5];
+    for (Text<13>& name : database_names) read_name(name);
+    open_named(crop_unit, database_names[0]);
+    open_named(till_unit, database_names[1]);
+    open_named(pest_unit, database_names[2]);
+    open_named(fert_unit, database_names[3]);
+    open_named(urban_unit, database_names[4]);
+
+    // Records 54 to 71: project and analysis options, print options and the
+    // output selections.
+    skip_record();
+    io::read_list(cio_unit, isproj);
+    io::read_list(cio_unit, iclb);
+    read_name(calfile);
+    skip_record();
+    io::read_list(cio_unit, iprint);
+    io::read_list(cio_unit, nyskip);
+    io::read_list(cio_unit, ilog);
+    io::read_list(cio_unit, iprp);
+    io::read_list(cio_unit, iprs);
+    skip_record();
+    read_selection(ipdvar, 20, reach_variables, "reach output variable");
+    skip_record();
+    read_selection(ipdvab, 15, msubo, "subbasin output variable");
+    skip_record();
+    read_selection(ipdvas, 20, mhruo, "HRU output variable");
+    skip_record();
+    // HRU numbers only select which HRUs are printed: any number may stand.
+    io::read_list(cio_unit, std::span<std::int32_t>(ipdhru.data(), 20));
+
+    // Optional tail: the deposition file and three output switches. Nothing
+    // here stops the run; what is missing or unreadable keeps its value.
+    Text<1> ignored;
+    if (io::read_fmt_status(cio_unit, "(a1)", ignored) != io::iostat_end) {
+        Text<13> name = atmofile;
+        if (io::read_fmt_status(cio_unit, "(a13)", name) == 0) atmofile = name;
+    }
+    for (std::int32_t* option : {&iphr, &isto, &isol}) {
+        std::int32_t value = *option;
+        if (io::read_list_status(cio_unit, value) == 0) *option = value;
+    }
+
+    if (isol == 1) {
+        io::open_output(121, "output.sol");
+        io::write_fmt(121, "(t19,'SURFACE',t34,'-------  SOIL PROFILE  -------',/,t8  'DAY',t12,'HRU',t19,'SOL_RSD',t31,'SOL_P',t42,                    'NO3',t51,'ORG_N',t61,'ORG_P',/,t20,'(t/ha)',t29,'(kg/ha)',t39,   '(kg/ha)',t49,'(kg/ha)',t59,'(kg/ha)')");
+    }
+
+    count_selection(ipdvar, 20, reach_variables, itotr);
+    count_selection(ipdvab, 15, msubo, itotb);
+    count_selection(ipdvas, 20, mhruo, itots);
+    count_selection(ipdhru, 20, mhru, itoth);
+
+    create_output_files();
+    io::close(cio_unit);
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void readfile_() { tavisk::readfile(); }

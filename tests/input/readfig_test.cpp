@@ -1,0 +1,306 @@
+// The configuration reader on small configurations: the two line forms, the
+// follow-up lines, the files opened and their headings, the checks of the
+// numbers that index the store, and the project adjustments.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "input/input.hpp"
+#include "platform/io.hpp"
+#include "project_folder.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk::testing {
+namespace {
+
+using namespace tavisk::parm;
+
+// A command line in the normal form: columns 11-16 code, 17-22 location,
+// 23-28, 29-34, 35-40 arguments, 41-46 real, 47-55 and 56-58 arguments.
+std::string normal_line(int code, int location, int a1 = 0, int a2 = 0, int a3 = 0, const char* real = "",
+                        int a4 = 0, int a5 = 0) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%-10s%6d%6d%6d%6d%6d%6s%9d%3d", "command", code, location, a1, a2, a3, real, a4, a5);
+    return line;
+}
+// The project form: 35-39 third argument, 40-47 real, 48-55 fourth argument.
+std::string project_line(int code, int location, int a1 = 0, int a2 = 0, int a3 = 0, const char* real = "",
+                         int a4 = 0) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%-10s%6d%6d%6d%6d%5d%8s%8d", "command", code, location, a1, a2, a3, real, a4);
+    return line;
+}
+std::string file_line(const std::string& name) { return std::string(10, ' ') + name; }
+
+class ConfigurationTest : public ProjectTest {
+protected:
+    void SetUp() override {
+        ProjectTest::SetUp();
+        counts_ = Counts{};
+        counts_.mhyd = 20;
+        counts_.nsave = 3;
+        counts_.nauto = 2;
+        counts_.mtran = 2;
+        counts_.mrech = 2;
+    }
+    // Creates the store for the counts and reads the configuration `lines`.
+    void read(const std::vector<std::string>& lines, int project = 0) {
+        write_file("config.fig", lines);
+        count_project(counts_);
+        allocate_parms();
+        for (int k = 1; k <= 60; ++k) title(k) = std::string("T") + std::to_string(k % 10) + "  ";
+        iyr = 2001;
+        idaf = 32;
+        isproj = project;
+        io::open_input(102, "config.fig");
+        readfig();
+    }
+    Counts counts_;
+};
+
+TEST_F(ConfigurationTest, TheTwoLineForms) {
+    read({normal_line(5, 3, 1, 2, 0, "125", 777, 9), normal_line(12, 4, 3, 0, 0, "2.5"), normal_line(0, 0)});
+    EXPECT_EQ(icodes(1), 5);
+    EXPECT_EQ(ihouts(1), 3);
+    EXPECT_EQ(inum1s(1), 1);
+    EXPECT_EQ(inum2s(1), 2);
+    EXPECT_FLOAT_EQ(rnum1s(1), 12.5f);  // one implied decimal
+    EXPECT_EQ(inum4s(1), 777);
+    EXPECT_EQ(inum5s(1), 9);
+    EXPECT_FLOAT_EQ(rnum1s(2), 2.5f);  // a decimal point reads as written
+    EXPECT_EQ(icodes(3), 0);
+    io::close_all();
+    release_everything();
+
+    read({project_line(5, 3, 1, 2, 7, "125", 777), project_line(0, 0)}, 2);
+    EXPECT_EQ(inum3s(1), 7);
+    EXPECT_FLOAT_EQ(rnum1s(1), 125.0f);  // no implied decimals
+    EXPECT_EQ(inum4s(1), 777);
+    EXPECT_EQ(inum5s(1), 0);
+}
+
+TEST_F(ConfigurationTest, CommentsUnknownCodesAndFollowUpLines) {
+    read({"* comment", normal_line(17, 2), normal_line(15, 2), "*         another comment", normal_line(9, 4, 1),
+          "*         save1.OUT", normal_line(5, 5, 1, 2), normal_line(0, 0)});
+    // Comments take no entry; codes 15 and 17 do, and read no second line.
+    EXPECT_EQ(icodes(1), 17);
+    EXPECT_EQ(icodes(2), 15);
+    EXPECT_EQ(icodes(3), 9);
+    EXPECT_EQ(icodes(4), 5);
+    EXPECT_EQ(icodes(5), 0);
+    // A "*" in a follow-up line is no comment: the name is read from it.
+    EXPECT_EQ(io::file_name(41), "save1.out");
+    EXPECT_FALSE(io::is_open(102));
+}
+
+TEST_F(ConfigurationTest, OnlyComments) {
+    read({"* nothing", "* but comments"});
+    EXPECT_EQ(icodes(1), 0);
+    EXPECT_EQ(subtot, 0);
+    EXPECT_EQ(nrch, 0);
+    EXPECT_EQ(nres, 0);
+    EXPECT_EQ(nhru, 0);
+}
+
+TEST_F(ConfigurationTest, SaveHeadings) {
+    read({normal_line(9, 4, 1), file_line("plain.sav"), normal_line(9, 4, 2, 0, 1), file_line("dated.sav"),
+          normal_line(9, 4, 11), file_line("eleven.sav"), normal_line(0, 0)});
+    std::string title_line;
+    for (int k = 1; k <= 20; ++k) title_line += std::string("T") + std::to_string(k % 10) + "  ";
+    const std::string heading =
+        " DAY YEAR HR   WATER m^3    SED tons     ORGN kg     ORGP kg    NO3-N kg    NH3-N kg    NO2-N kg "
+        "    MINP kg     CBOD kg    DISOX kg     CHLA kg   SOLPST mg   SORPST mg     BACTP #    BACTLP # "
+        "CMETAL#1 kg CMETAL#2 kg CMETAL#3 kg   TEMP degC ";
+    EXPECT_EQ(heading.size(), 13u + 19u * 12u);
+    EXPECT_EQ(lines_of("plain.sav"), (std::vector<std::string>{title_line, title_line, title_line, "", "", heading}));
+    // Day 32 of 2001 is 1 February.
+    EXPECT_EQ(lines_of("dated.sav"),
+              std::vector<std::string>{"2001 2 1, Point Discharge File created with Save Comand"});
+    // File number 11 has no file.
+    EXPECT_FALSE(exists("eleven.sav"));
+    EXPECT_FALSE(io::is_open(51));
+}
+
+TEST_F(ConfigurationTest, ConcentrationHeadingAndOutputPoints) {
+    read({normal_line(14, 4, 2, 3), file_line("conc.out"), normal_line(16, 4, 2, 0), file_line("Observed.DAT"),
+          normal_line(0, 0)});
+    const std::vector<std::string> lines = lines_of("conc.out");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5],
+              " Year  Day  Hr FLOWm^3/s    SEDmg/L   ORGNmg/L   ORGPmg/L    NO3mg/L    NH3mg/L    NO2mg/L"
+              "   MINPmg/L   CBODmg/L  DISOXmg/L   CHLAug/L SOLPSTmg/L SORPSTmg/L  BACTPct/L BACTLPct/L"
+              "CMETAL1mg/LCMETAL2mg/LCMETAL3mg/L   TEMPdegC");
+    EXPECT_EQ(io::file_name(52), "conc.out");
+    EXPECT_EQ(io::file_name(9002), "observed.dat");
+    EXPECT_EQ(io::file_name(8002), "autocal2.out");
+    EXPECT_TRUE(exists("autocal2.out"));
+}
+
+TEST_F(ConfigurationTest, InletFilesThatStayOpen) {
+    std::vector<std::string> hourly = {"h1", "h2", "h3", "h4", "h5", "h6", "  1 2001 0 1.0"};
+    write_file("hourly.dat", hourly);
+    read({normal_line(6, 4, 2, 0, 0, "50"), file_line("Hourly.dat"), normal_line(0, 0)});
+    EXPECT_FLOAT_EQ(rnum1s(1), 5.0f);
+    std::string_view record;
+    ASSERT_TRUE(io::next_record(202, record));
+    EXPECT_EQ(record, "  1 2001 0 1.0");  // its six heading lines passed
+}
+
+TEST_F(ConfigurationTest, TagsOfMonthlyAndConstantInlets) {
+    const struct {
+        int code;
+        std::string name;
+        std::string tag;
+        int unit;
+        std::string reader;
+    } cases[] = {
+        {7, "Inlet_A.dat", "Inlet_A", 107, "readmon"},
+        {7, "Abcdefghijk.d", "Abcdefghij", 107, "readmon"},
+        {11, "NoPoint", "", 109, "readcnst"},
+    };
+    for (const auto& c : cases) {
+        // The inlet file does not exist: its reader, or the stub standing
+        // for it, stops the run with the file open on its unit.
+        const std::string message =
+            message_if_stopped([&] { read({normal_line(c.code, 6, 1), file_line(c.name), normal_line(0, 0)}); });
+        if (is_not_built_message(message)) {
+            EXPECT_TRUE(not_built_message(message, c.reader)) << message;
+        }
+        const Text<10> tag = c.code == 7 ? recmonps(6) : reccnstps(6);
+        EXPECT_EQ(tag, c.tag) << c.name;
+        Text<13> opened(c.name);
+        lower_left_justify(opened);
+        if (!message.empty()) {
+            EXPECT_EQ(i, 1);
+            EXPECT_EQ(io::file_name(c.unit), opened.str());
+        }
+        io::close_all();
+        release_everything();
+    }
+}
+
+TEST_F(ConfigurationTest, SubbasinReachAndReservoirCommands) {
+    // Each reader finds its number in i and its file open on its unit; the
+    // counters and tags are set before it runs.
+    const struct {
+        std::vector<std::string> lines;
+        std::string reader;
+        int unit;
+        std::string file;
+    } cases[] = {
+        {{normal_line(1, 3, 2, 0, 0, "", 55), file_line("Sub2.SUB")}, "readsub", 101, "sub2.sub"},
+        {{normal_line(2, 5, 2, 3), file_line("Rch2.rte     rch2.swq")}, "readrte", 103, "rch2.rte"},
+        {{normal_line(3, 6, 1, 5), file_line("outlet.res")}, "readres", 105, "outlet.res"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = message_if_stopped([&] { read(c.lines); });
+        if (is_not_built_message(message)) {
+            EXPECT_TRUE(not_built_message(message, c.reader)) << message;
+            EXPECT_EQ(io::file_name(c.unit), c.file);
+        }
+        switch (icodes(1)) {
+            case 1:
+                EXPECT_EQ(subtot, 1);
+                EXPECT_EQ(subgis(2), 55);
+                EXPECT_EQ(subed(3), 55);
+                break;
+            case 2: EXPECT_EQ(nrch, 1); break;
+            case 3: EXPECT_EQ(nres, 1); break;
+            default: ADD_FAILURE() << "no command read";
+        }
+        io::close_all();
+        release_everything();
+    }
+}
+
+TEST_F(ConfigurationTest, Transfers) {
+    read({normal_line(4, 1, 3, 1, 2, "5", 1, 2), file_line(" 11   2  17"), normal_line(0, 0)});
+    EXPECT_EQ(mo_transb(2), 11);
+    EXPECT_EQ(mo_transe(2), 2);
+    EXPECT_EQ(ih_tran(2), 17);
+    io::close_all();
+    release_everything();
+
+    // The project form has no transfer number: transfers number themselves.
+    read({project_line(4, 1, 3, 1, 2, "5", 1), file_line("  3   4   5"), project_line(4, 2, 1, 1, 2, "5", 3),
+          file_line("  6   7   8"), project_line(0, 0)},
+         2);
+    EXPECT_EQ(inum5s(1), 1);
+    EXPECT_EQ(inum5s(2), 2);
+    EXPECT_EQ(mo_transb(1), 3);
+    EXPECT_EQ(mo_transb(2), 6);
+}
+
+TEST_F(ConfigurationTest, ProjectAdjustments) {
+    count_project(counts_);
+    allocate_parms();
+    orgncnst(1) = 10.0f;
+    no3cnst(1) = 10.0f;
+    flocnst(1) = 4.0f;
+    cmtl1cnst(1) = 3.0f;
+    write_file("config.fig", {project_line(0, 0)});
+    isproj = 2;
+    io::open_input(102, "config.fig");
+    readfig();
+    EXPECT_FLOAT_EQ(orgncnst(1), 2.5f);
+    EXPECT_FLOAT_EQ(no3cnst(1), 7.5f);
+    EXPECT_FLOAT_EQ(flocnst(1), 2.0f);
+    EXPECT_FLOAT_EQ(cmtl1cnst(1), 3.0f);
+    for (int k = 1; k <= mch; ++k) {
+        EXPECT_FLOAT_EQ(ch_erod(k), 0.015f);
+        EXPECT_FLOAT_EQ(ch_cov(k), 0.5f);
+    }
+}
+
+TEST_F(ConfigurationTest, OutputPointBeyondItsRangeLeavesOtherUnits) {
+    // Point 999 has no file; units 8999 and 9999 (stdio.out) stay as they are.
+    io::open_output(9999, "stdio.out");
+    read({normal_line(16, 4, 999), file_line("obs.dat"), normal_line(0, 0)});
+    EXPECT_EQ(io::file_name(9999), "stdio.out");
+    EXPECT_FALSE(exists("autocal999.out"));
+}
+
+TEST_F(ConfigurationTest, NumbersThatWouldLeaveTheStoreStopTheRun) {
+    const struct {
+        std::vector<std::string> lines;
+        std::string message;
+    } cases[] = {
+        {{normal_line(5, 3, 1, 2), normal_line(-2, 0)}, "config.fig line 2: command code -2 is not a command"},
+        {{normal_line(5, 0, 1, 2)}, "config.fig line 1: output location 0 is outside 1 to 20"},
+        {{normal_line(5, 3, 1, 21)}, "second input location 21 is outside 1 to 20"},
+        {{normal_line(1, 3, 5), file_line("sub.sub")}, "subbasin number 5 is outside 1 to 4"},
+        {{normal_line(2, 3, 1, 0), file_line("r.rte s.swq")}, "inflow location 0 is outside 1 to 20"},
+        {{normal_line(3, 3, 2, 1), file_line("r.res")}, "reservoir number 2 is outside 1 to 1"},
+        {{normal_line(6, 3, 3), file_line("h.dat")}, "hourly inlet number 3 is outside 1 to 2"},
+        {{normal_line(4, 1, 3, 1, 2, "5", 1, 101), file_line("  1  12   5")}, "transfer number 101 is outside 1 to 100"},
+        {{normal_line(4, 1, 5, 1, 2, "5", 1, 1), file_line("  1  12   5")}, "source reach 5 is outside 1 to 4"},
+        {{normal_line(9, 3, 2), file_line("a.sav"), normal_line(9, 4, 2), file_line("b.sav")},
+         "config.fig line 3: save file number 2 is given to an earlier command"},
+        {{normal_line(14, 3, 34), file_line("c.out")}, "save-concentration file number 34 would share unit 84 with output.sed"},
+        {{normal_line(14, 3, 4, 3), file_line("c.out")}, "save-concentration file number 4 is outside 1 to 3"},
+        {{normal_line(16, 3, 3, 2), file_line("o.dat")}, "output point number 3 is outside 1 to 2"},
+        {{normal_line(16, 3, 1, 0), file_line("o.dat"), normal_line(16, 4, 1, 0), file_line("p.dat")},
+         "output point number 1 is given to an earlier output-point command"},
+        {{normal_line(5, 3, 1, 2, 0, "1.2.3")}, "expected a number (real argument) in columns 41-46, found \" 1.2.3\""},
+        {std::vector<std::string>(21, normal_line(15, 1)), "config.fig line 21: the configuration has more command lines than the 20"},
+    };
+    for (const auto& c : cases) {
+        io::open_output(84, "output.sed");
+        const std::string message = stop_message([&] { read(c.lines); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        io::close_all();
+        release_everything();
+    }
+}
+
+TEST_F(ConfigurationTest, FollowUpLineMissingAtTheEnd) {
+    const std::string message = stop_message([this] { read({normal_line(9, 3, 1)}); });
+    EXPECT_NE(message.find("config.fig"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace tavisk::testing
