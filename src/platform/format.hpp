@@ -40,8 +40,8 @@ enum class Descriptor : std::uint8_t {
 
 struct FormatEntry {
     Descriptor kind;
-    std::int32_t repeat = 1;  // repeat count (data descriptors, groups, X count for skip, '/' count)
-    std::int32_t width = 0;   // w, or the n of X/T/TL/TR, or k of kP
+    std::int32_t repeat = 1;  // repeat count of a data descriptor or a group; the count of '/' ("2/")
+    std::int32_t width = 0;   // w (0 for A and G0 without one), the n of nX/Tn/TLn/TRn, k of kP, a literal's length
     std::int32_t digits = -1; // d (or m of Iw.m); -1 when not given
     std::int32_t exponent_digits = -1;  // e of Ew.dEe; -1 when not given
     std::int32_t match = -1;  // group_open: index of its group_close, and back

@@ -7,13 +7,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/decimal_digits.hpp"
 #include "platform/format.hpp"
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
@@ -30,188 +29,12 @@ constexpr std::size_t max_internal_length = std::size_t(1) << 20;
 constexpr std::size_t unit_flush_length = std::size_t(1) << 20;
 constexpr std::int64_t max_steps_without_item = std::int64_t(1) << 20;
 
-enum class Rounding : std::uint8_t { nearest, compatible };
-
-// ---------------------------------------------------------------- digits
-
-// Space for the characters of a field, kept from write to write; it grows
-// when a format asks for more (a thousand decimals). It lives on the heap,
-// exactly as large as asked, so that the address checker sees every overrun.
-struct Buffer {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    char* get(std::size_t n) {
-        if (n > size) {
-            const std::size_t grown = std::max<std::size_t>(n, 512);
-            data = std::make_unique<char[]>(grown);
-            size = grown;
-        }
-        return data.get();
-    }
-};
 // The field being built, its digits, and the conversion's own work space.
 struct Scratch {
-    Buffer field;
-    Buffer digits;
-    Buffer work;
+    GrowingBuffer field;
+    GrowingBuffer digits;
+    GrowingBuffer work;
 };
-
-// The exact decimal value of a >= 0 (every binary fraction has a finite
-// decimal expansion): a = 0.DIGITS x 10^point, DIGITS without leading or
-// trailing zeros (empty for zero).
-struct Exact {
-    char digits[800];
-    int count = 0;
-    int point = 0;
-};
-
-void exact_decimal(double a, Exact& x) {
-    x.count = 0;
-    x.point = 0;
-    if (a == 0.0) return;
-    // 767 significant digits hold the longest expansion of a 64-bit real.
-    char buffer[820];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, a, std::chars_format::scientific, 780);
-    const char* p = buffer;
-    const char* end = r.ptr;
-    const char* e = static_cast<const char*>(std::memchr(p, 'e', static_cast<std::size_t>(end - p)));
-    int exponent = 0;
-    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
-    for (const char* q = p; q < e; ++q)
-        if (*q != '.') x.digits[x.count++] = *q;
-    while (x.count > 0 && x.digits[x.count - 1] == '0') --x.count;
-    x.point = exponent + 1;
-}
-
-// round(0.DIGITS x 10^q) as a digit string into out (no leading zeros; empty
-// for zero). Returns its length. out must hold max(q, 0) + 1 characters.
-int round_exact(const Exact& x, int q, Rounding mode, char* out) {
-    if (x.count == 0 || q < 0) return 0;
-    int n = 0;
-    bool up = false;
-    if (q == 0) {
-        // 0.DIGITS against one half.
-        const char first = x.digits[0];
-        if (first > '5') up = true;
-        else if (first == '5') up = x.count > 1 || mode == Rounding::compatible;  // a tie goes to the even 0
-        if (!up) return 0;
-        out[0] = '1';
-        return 1;
-    }
-    for (int k = 0; k < q; ++k) out[n++] = k < x.count ? x.digits[k] : '0';
-    if (q < x.count) {
-        const char next = x.digits[q];
-        if (next > '5') up = true;
-        else if (next == '5') {
-            if (q + 1 < x.count || mode == Rounding::compatible) up = true;
-            else up = ((out[n - 1] - '0') & 1) != 0;
-        }
-    }
-    if (up) {
-        int k = n - 1;
-        while (k >= 0 && out[k] == '9') out[k--] = '0';
-        if (k >= 0) {
-            ++out[k];
-        } else {
-            std::memmove(out + 1, out, static_cast<std::size_t>(n));
-            out[0] = '1';
-            ++n;
-        }
-    }
-    // Strip leading zeros (only when the digits were all zero before rounding up).
-    int lead = 0;
-    while (lead < n && out[lead] == '0') ++lead;
-    if (lead > 0) {
-        std::memmove(out, out + lead, static_cast<std::size_t>(n - lead));
-        n -= lead;
-    }
-    return n;
-}
-
-// `sig` significant digits of a >= 0 into out (exactly sig characters) and
-// the exponent e with a ~ 0.DIGITS x 10^e; zero gives zeros and e = 0.
-void significant_digits(double a, int sig, Rounding mode, char* out, int& e, Scratch& scratch) {
-    if (a == 0.0) {
-        std::memset(out, '0', static_cast<std::size_t>(sig));
-        e = 0;
-        return;
-    }
-    if (mode == Rounding::nearest) {
-        char* buffer = scratch.work.get(static_cast<std::size_t>(sig) + 16);
-        const auto r = std::to_chars(buffer, buffer + sig + 16, a, std::chars_format::scientific, sig - 1);
-        const char* end = r.ptr;
-        const char* x = static_cast<const char*>(std::memchr(buffer, 'e', static_cast<std::size_t>(end - buffer)));
-        int n = 0;
-        for (const char* q = buffer; q < x; ++q)
-            if (*q != '.') out[n++] = *q;
-        int exponent = 0;
-        std::from_chars(x + 1 + (x[1] == '+' ? 1 : 0), end, exponent);
-        e = exponent + 1;
-        return;
-    }
-    Exact exact;
-    exact_decimal(a, exact);
-    char* digits = scratch.work.get(static_cast<std::size_t>(sig) + 2);
-    const int n = round_exact(exact, sig, mode, digits);
-    e = exact.point;
-    if (n > sig) ++e;  // 9.99.. rounded up to the next power of ten
-    for (int k = 0; k < sig; ++k) out[k] = k < n ? digits[k] : '0';
-}
-
-// The digits of a >= 0, a 32-bit real, rounded to d <= 12 decimals, as
-// "ddd.ddd" into s; false when the value is too large for the shortcut. A
-// 32-bit real has 24 significant bits and 10^d = 5^d x 2^d with 5^12 < 2^28,
-// so a x 10^d is exact in double precision, and rounding it to an integer,
-// ties to even, gives the same digits as the exact decimal expansion.
-constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-constexpr std::uint64_t integer_powers_of_ten[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
-                                                   10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
-                                                   100000000000ull, 1000000000000ull};
-constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Writes u in decimal ending just before `end`; returns where it starts.
-inline char* decimal_backwards(std::uint64_t u, char* end) {
-    while (u >= 100) {
-        const std::uint64_t pair = u % 100;
-        u /= 100;
-        end -= 2;
-        std::memcpy(end, digit_pairs + pair * 2, 2);
-    }
-    if (u >= 10) {
-        end -= 2;
-        std::memcpy(end, digit_pairs + u * 2, 2);
-    } else {
-        *--end = static_cast<char>('0' + u);
-    }
-    return end;
-}
-
-inline bool fast_fixed_single(double a, int d, char* s, std::size_t& n) {
-    if (d > 12) return false;
-    const double scaled = a * powers_of_ten[d];
-    if (!(scaled < 4.0e15)) return false;
-    double whole = std::floor(scaled);
-    const double rest = scaled - whole;  // exact
-    if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-    const std::uint64_t u = static_cast<std::uint64_t>(whole);
-    const std::uint64_t unit = integer_powers_of_ten[d];
-    const std::uint64_t integer_part = u / unit;
-    std::uint64_t fraction = u % unit;
-    char buffer[24];
-    char* begin = decimal_backwards(integer_part, buffer + sizeof buffer);
-    n = static_cast<std::size_t>(buffer + sizeof buffer - begin);
-    std::memcpy(s, begin, n);
-    s[n++] = '.';
-    for (int k = d - 1; k >= 0; --k) {
-        s[n + static_cast<std::size_t>(k)] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    n += static_cast<std::size_t>(d);
-    return true;
-}
 
 // ---------------------------------------------------------------- output
 
@@ -518,13 +341,13 @@ std::size_t Writer::fixed_body(double a, int d, int k, int w, char*& s, bool sin
     if (k == 0 && rounding_ == Rounding::nearest) {
         const std::size_t room = static_cast<std::size_t>(d) + 360;
         s = scratch_.field.get(room + 2) + 1;
-        if (single && fast_fixed_single(a, d, s, n)) return n;
+        if (single && fixed_digits_single(a, d, s, n)) return n;
         const auto r = std::to_chars(s, s + room, a, std::chars_format::fixed, d);
         n = static_cast<std::size_t>(r.ptr - s);
         if (d == 0) s[n++] = '.';
         return n;
     }
-    Exact exact;
+    ExactDecimal exact;
     exact_decimal(a, exact);
     // The value times 10^(k+d), rounded to an integer, has q or q + 1 digits.
     const int q = exact.point + k + d;
@@ -653,7 +476,7 @@ void Writer::write_exponent(const FormatEntry& e, double v, int w, int d, int ed
     char* s = scratch_.field.get(static_cast<std::size_t>(d) * 2 + 64 + static_cast<std::size_t>(std::max(edigits, 0)));
     char* digits = scratch_.digits.get(static_cast<std::size_t>(d) + 4);
     int e10 = 0;
-    significant_digits(a, sig, rounding_, digits, e10, scratch_);
+    significant_digits(a, sig, rounding_, digits, e10, scratch_.work);
     // s: [sign][0].digits or digits.digits, then the exponent.
     std::size_t n = 0;
     s[n++] = ' ';  // room for the sign
@@ -715,7 +538,7 @@ void Writer::write_engineering(double v, int w, int d, int edigits) {
     if (a == 0.0) {
         std::memset(digits, '0', static_cast<std::size_t>(d) + 1);
     } else {
-        Exact exact;
+        ExactDecimal exact;
         exact_decimal(a, exact);
         int e10 = exact.point - 1;  // a = m x 10^e10, 1 <= m < 10
         before = ((e10 % 3) + 3) % 3 + 1;
@@ -747,31 +570,12 @@ void Writer::write_engineering(double v, int w, int d, int edigits) {
     justified(s, n, w);
 }
 
-// The bound 10^s - 0.5 x 10^(s-d) (s = -1: 0.1 - 0.5 x 10^(-d-1)) in the
-// item's own precision: the reference compares the value with the bounds so
-// taken when it picks the F or the E form of G, and a real just below a bound
-// that its precision cannot hold falls on the upper side.
-double g_bound(int s, int d, bool is_double) {
-    // (10^(d+1) - 5) x 10^(s-d-1): d nines and a five.
-    char text[64];
-    const int nines = std::min(d, 40);
-    int n = 0;
-    for (int z = 0; z < nines; ++z) text[n++] = '9';
-    text[n++] = '5';
-    text[n++] = 'e';
-    const int exponent = (s < 0 ? -1 : s) - nines - 1;
-    const auto r = std::to_chars(text + n, text + sizeof text - 1, exponent);
-    *r.ptr = '\0';
-    if (is_double) return std::strtod(text, nullptr);
-    return static_cast<double>(std::strtof(text, nullptr));
-}
-
 // Which form G takes for a finite a > 0: the number of digits s before the
 // point of the F form (0 to d), or -1 for the E form.
 int Writer::general_digits(double a, int d, bool is_double) {
     char* digits = scratch_.digits.get(static_cast<std::size_t>(d) + 4);
     int e10 = 0;
-    significant_digits(a, d, rounding_, digits, e10, scratch_);
+    significant_digits(a, d, rounding_, digits, e10, scratch_.work);
     if (e10 < 0) return a >= g_bound(-1, d, is_double) ? 0 : -1;
     if (e10 > d) return -1;
     if (a >= g_bound(e10, d, is_double)) return e10 + 1 > d ? -1 : e10 + 1;
@@ -883,7 +687,7 @@ void Writer::write_general_zero_width(double v, int d, bool digits_given, bool i
     const int sig = k > 0 ? dk + 1 : dk + k;
     char* digits = scratch_.digits.get(static_cast<std::size_t>(d) + 4);
     int e10 = 0;
-    significant_digits(a, sig, rounding_, digits, e10, scratch_);
+    significant_digits(a, sig, rounding_, digits, e10, scratch_.work);
     if (negative || plus_) s[n++] = negative ? '-' : '+';
     const std::size_t zero_at = n;
     bool optional_zero = false;
@@ -1086,7 +890,7 @@ void Writer::write_list() {
             const double a = std::fabs(v);
             char digits[24];
             int e10 = 0;
-            significant_digits(a, d, Rounding::nearest, digits, e10, scratch_);
+            significant_digits(a, d, Rounding::nearest, digits, e10, scratch_.work);
             std::size_t n = 0;
             if (negative) s[n++] = '-';
             if (a == 0.0 || (e10 >= 0 && e10 <= d)) {

@@ -10,12 +10,6 @@
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
 
-// The parser and the writer are compiled into this program itself, so that
-// they carry the fuzzer's coverage instrumentation (the library archive is
-// built without it); the archive's own copies are then not linked in.
-#include "platform/format.cpp"
-#include "platform/io_write.cpp"
-
 namespace {
 
 void write_catching(std::string_view format, std::span<const tavisk::io::Item> items) {
