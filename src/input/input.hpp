@@ -1,6 +1,10 @@
 #pragma once
 // Routines of the input and project set-up that other parts of the library
 // call.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/farray.hpp"
 #include "platform/text.hpp"
 
 namespace tavisk {
@@ -30,7 +34,6 @@ void readfile();
 // reads the file of every command that names one.
 void readfig();
 // Readers that the run calls and later work builds (stubs for now).
-void readsub();
 void readinpt();
 void openwth();
 
@@ -66,5 +69,51 @@ void lwqdef();
 void readmon();
 void readyr();
 void readcnst();
+
+// ---- The subbasin file and the files of its HRUs: readsub, readhru, readgw,
+// readmgt with jdt, readops, readchm, readsol with estimate_ksat, soil_chem,
+// soil_phys and soil_par, readpnd, readwus ----
+
+// Reads the subbasin file of subbasin `i` (open on unit 101) with its HRU list
+// and, for each HRU, the HRU's own files; then the subbasin's weather
+// statistics, pond and water-use files.
+void readsub();
+// HRU file (unit 108) and groundwater file (unit 110) of HRU `ihru`.
+void readhru();
+void readgw();
+// Management file (unit 109) of HRU `ihru`: header and operation schedule.
+void readmgt();
+// Day of the year of day `day` of month `month` (0 for month 0), from the
+// cumulative month table.
+std::int32_t jdt(const FArray<std::int32_t, 1>& numdays, std::int32_t day, std::int32_t month);
+// Scheduled-practice file (unit 111) of HRU `ihru`.
+void readops();
+// Chemical file (unit 106) of HRU `ihru`.
+void readchm();
+// Soil file (unit 107) of HRU `ihru`, with its surface and rooting-depth
+// layer boundaries and defaults.
+void readsol();
+// Saturated conductivity (mm/h) estimated from the clay content (%).
+void estimate_ksat(float clay, float& ksat);
+// Initial soil chemistry and soil physics of HRU `i`.
+void soil_chem();
+void soil_phys();
+// The layering and defaults of the soil reader again, for HRU `i`.
+void soil_par();
+// Pond file (unit 104) and water-use file (unit 105) of subbasin `i`.
+void readpnd();
+void readwus();
+
+// Stops the run with a message on the record last read from the unit:
+// "tavisk: FILE line N: WHAT".
+[[noreturn]] void stop_at_record(int unit, std::string_view what);
+// The slot of database pesticide `number` in the list of pesticides in use; a
+// number named for the first time takes the next free slot. A number outside
+// the pesticide database stops the run with a message naming the record and
+// `field`.
+std::int32_t register_pesticide(int unit, std::int32_t number, std::string_view field);
+
+// Weather statistics of subbasin `i` (unit 103).
+void readwgn();
 
 }  // namespace tavisk

@@ -6,6 +6,6 @@ namespace tavisk {
 
 void readinpt() { not_built("readinpt"); }
 void openwth() { not_built("openwth"); }
-void readsub() { not_built("readsub"); }
+void readwgn() { not_built("readwgn"); }
 
 }  // namespace tavisk

@@ -1,0 +1,452 @@
+// The management file of an HRU: the land cover at the start, the curve
+// number and the practice settings, and the operation schedule grouped into
+// rotation years.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "input/input.hpp"
+#include "platform/export.hpp"
+#include "platform/io.hpp"
+#include "platform/text.hpp"
+#include "platform/units.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk {
+
+using namespace tavisk::parm;
+
+namespace {
+
+constexpr int mgt_unit = 109;
+
+// One operation record: date, heat-unit fraction, code and nine values.
+struct Operation {
+    std::int32_t month = 0;
+    std::int32_t day = 0;
+    float hu = 0.0f;
+    std::int32_t code = 0;
+    std::int32_t i1 = 0;
+    std::int32_t i2 = 0;
+    std::int32_t i3 = 0;
+    float r4 = 0.0f;
+    float r5 = 0.0f;
+    float r6 = 0.0f;
+    float r7 = 0.0f;
+    float r8 = 0.0f;
+    float r9 = 0.0f;
+};
+
+// Slot counters of one rotation year. Crop and automatic-irrigation slots
+// start at 1, the others at 0 (each operation adds 1 before it takes its
+// slot).
+struct YearCounters {
+    int crop = 1;
+    int auto_irrigation = 1;
+    int curve_number = 0;  // plantings and harvest-and-kill operations so far
+    int irrigation = 0;
+    int fertiliser = 0;
+    int pesticide = 0;
+    int tillage = 0;
+    int harvest = 0;
+    int grazing = 0;
+    int auto_fertiliser = 0;
+    int sweeping = 0;
+    int release = 0;
+    int continuous_fertiliser = 0;
+    int continuous_pesticide = 0;
+};
+
+void skip_record() {
+    Text<1> ignored;
+    io::read_fmt(mgt_unit, "(a)", ignored);
+}
+
+// A slot beyond the extent that the counting pass gave the arrays of its kind
+// is an input error: the store has no room for the operation.
+void check_slot(int slot, int extent, int year, const char* kind) {
+    if (slot > extent)
+        stop_at_record(mgt_unit, "rotation year " + std::to_string(year) + " holds more " + kind +
+                                     " than the store has room for (" + std::to_string(extent) + ")");
+}
+
+// A number that names a database record must lie within the database.
+void check_record(std::int32_t number, std::int32_t last, const char* field, const char* database) {
+    if (number < 1 || number > last)
+        stop_at_record(mgt_unit, std::string(database) + " number " + std::to_string(number) + " (" + field +
+                                     ") is not in the " + database + " database (1-" + std::to_string(last) + ")");
+}
+
+// Nitrogen expected in the yield of crop p, kg N/ha.
+float expected_yield_n(std::int32_t p) {
+    const float c = hvsti(p) < 1.0f ? 350.0f : 1000.0f;
+    return c * cnyld(p) * bio_e(p);
+}
+
+}  // namespace
+
+std::int32_t jdt(const FArray<std::int32_t, 1>& numdays, std::int32_t day, std::int32_t month) {
+    if (month == 0) return 0;
+    // The table counts the days of a leap year; from March on one day less.
+    if (month <= 2) return numdays(month) + day;
+    return numdays(month) + day - 1;
+}
+
+void readmgt() {
+    const int hru = ihru;
+    std::int32_t start_plant = 0;
+
+    // Header, records 1 to 30.
+    skip_record();
+    io::read_list(mgt_unit, nmgt(hru));
+    skip_record();
+    io::read_list(mgt_unit, igro(hru));
+    io::read_list(mgt_unit, start_plant);
+    if (igro(hru) == 1) check_record(start_plant, mcrdb, "the plant growing at the start", "crop");
+    io::read_list(mgt_unit, laiday(hru));
+    io::read_list(mgt_unit, bio_ms(hru));
+    io::read_list(mgt_unit, phu_plt(1, 1, hru));
+    skip_record();
+    io::read_list(mgt_unit, biomix(hru));
+    io::read_list(mgt_unit, cn2(hru));
+    io::read_list(mgt_unit, usle_p(hru));
+    io::read_list(mgt_unit, bio_min(hru));
+    io::read_list(mgt_unit, filterw(hru));
+    skip_record();
+    io::read_list(mgt_unit, iurban(hru));
+    io::read_list(mgt_unit, urblu(hru));
+    if (iurban(hru) == 2 && urblu(hru) < 1) urblu(hru) = 1;
+    if (iurban(hru) > 0) {
+        // The curve-number blend below reads the urban type's row; a row that
+        // the database never filled has no impervious fraction (the reader
+        // gives every stored row at least 0.05).
+        const std::int32_t type = urblu(hru);
+        if (type < 1 || type > mudb || fimp(type) <= 0.0f)
+            stop_at_record(mgt_unit, "urban land type " + std::to_string(type) +
+                                         " is not in the urban database (urban code " + std::to_string(iurban(hru)) +
+                                         ")");
+    }
+    skip_record();
+    io::read_list(mgt_unit, irrsc(hru));
+    io::read_list(mgt_unit, irrno(hru));
+    io::read_list(mgt_unit, flowmin(hru));
+    io::read_list(mgt_unit, divmax(hru));
+    io::read_list(mgt_unit, flowfr(hru));
+    skip_record();
+    io::read_list(mgt_unit, ddrain(hru));
+    io::read_list(mgt_unit, tdrain(hru));
+    io::read_list(mgt_unit, gdrain(hru));
+    skip_record();
+    io::read_list(mgt_unit, nrot(hru));
+    if (nrot(hru) + 1 > mnr)
+        stop_at_record(mgt_unit, std::to_string(nrot(hru)) + " rotation years do not fit the store (room for " +
+                                     std::to_string(mnr - 1) + ")");
+    skip_record();
+
+    // A pothole impounds its water when each rotation year begins.
+    if (ipot(hru) == hru)
+        for (int year = 1; year <= nrot(hru); ++year) imp_trig(year, 1, hru) = 0;
+
+    if (cn2(hru) <= 35.0f) cn2(hru) = 35.0f;
+    if (cn2(hru) >= 98.0f) cn2(hru) = 98.0f;
+    if (usle_p(hru) <= 0.0f) usle_p(hru) = 0.0f;
+    if (usle_p(hru) >= 1.0f) usle_p(hru) = 1.0f;
+    if (biomix(hru) <= 0.0f) biomix(hru) = 0.2f;
+    if (irrsc(hru) < 1) irrsc(hru) = 5;
+    if (irrno(hru) < 1) irrno(hru) = hru;
+    if (flowfr(hru) <= 0.0f) flowfr(hru) = 1.0f;
+    if (ddrain(hru) > 0.001f) {
+        if (tdrain(hru) <= 0.001f) tdrain(hru) = 24.0f;
+        if (gdrain(hru) <= 0.001f) gdrain(hru) = 96.0f;
+    }
+
+    std::int32_t latest_crop = 0;
+    bool growing = false;
+    int harvests = 1;  // h: harvest-and-kill count of the year
+    if (igro(hru) == 1) {
+        idplt(1, 1, hru) = start_plant;
+        idplt(1, 2, hru) = start_plant;
+        phuacc(hru) = 0.1f;
+        tnylda(1, 1, hru) = expected_yield_n(start_plant);
+        latest_crop = start_plant;
+        growing = true;
+        harvests = 0;
+    }
+
+    // Urban curve number: the impervious share pulls the curve number towards
+    // that of the impervious area; below 30 % imperviousness only the directly
+    // connected part counts fully.
+    if (iurban(hru) > 0) {
+        const float f = fimp(urblu(hru));
+        const float fc = fcimp(urblu(hru));
+        const float u = urbcn2(urblu(hru));
+        if (f >= 0.3f)
+            cn2(hru) = cn2(hru) + (u - cn2(hru)) * f;
+        else
+            cn2(hru) = cn2(hru) + (u - cn2(hru)) * f * (1.0f - (f - fc) / (2.0f * f));
+    }
+
+    // Edge-of-field filter strip: bacteria reduction and trapping efficiency.
+    if (filterw(hru) > 0.0f) {
+        const float width = filterw(hru);
+        fsred(hru) = std::fmin(std::fmax(1.0f - (4.5f * width + 12.0f) / 100.0f, 0.0f), 1.0f);
+        trapeff(hru) = std::fmin(std::fmax(0.367f * std::pow(width, 0.2967f), 0.0f), 1.0f);
+    } else {
+        fsred(hru) = 1.0f;
+        trapeff(hru) = 0.0f;
+    }
+
+    if (nrot(hru) < 1) {
+        io::close(mgt_unit);
+        return;
+    }
+
+    // Curve numbers: the plantings and harvest-and-kill operations of a year
+    // fill slots 1, 2, ... of `cnop` in file order, which the land phase reads
+    // through `icnop`; the tillage operations fill slots mapp + 1, mapp + 2,
+    // ..., which it reads at mapp + `ntil`. Two sequences in one array keep
+    // each reader on the curve number written for it.
+    int year = 1;
+    YearCounters count;
+    const int crop_extent = idplt.extent(2);
+    const int app_extent = mapp;
+    for (;;) {
+        Operation op;
+        io::read_fmt(mgt_unit, "(1x,i2,1x,i2,1x,f8.3,1x,i2,1x,i4,1x,i3,1x,i2,1x,f12.5,1x,f6.2,1x,f11.5,1x,f4.2,1x,f6.2,1x,f5.2)",
+                     op.month, op.day, op.hu, op.code, op.i1, op.i2, op.i3, op.r4, op.r5, op.r6, op.r7, op.r8, op.r9);
+        if (op.code < 0 || op.code > 15) continue;
+        if ((op.code == 3 || op.code == 11) && op.i1 < 1) continue;
+
+        if (op.code == 0) {
+            // End of the rotation year: the crop planted last is the one that
+            // may still grow when the next year begins.
+            idplt(year + 1, 1, hru) = latest_crop;
+            if (idplt(year, 1, hru) == 0) idplt(year, 1, hru) = latest_crop;
+            if (phu_plt(year, 1, hru) == 0.0f) phu_plt(year, 1, hru) = phu_plt(year, 2, hru);
+            if (year == nrot(hru)) break;
+            ++year;
+            count = YearCounters();
+            harvests = growing ? 0 : 1;
+            continue;
+        }
+
+        if (op.month < 0 || op.month > 12)
+            stop_at_record(mgt_unit, "month " + std::to_string(op.month) + " in columns 2-3 is not 0 to 12");
+        const std::int32_t date = jdt(ndays, op.day, op.month);
+        const bool has_hu = op.hu > 0.0f;
+
+        switch (op.code) {
+        case 1: {  // planting
+            const int n = ++count.crop;
+            check_slot(n + 1, crop_extent, year, "plantings");
+            check_record(op.i1, mcrdb, "columns 20-23", "crop");
+            iplant(year, n, hru) = date;
+            if (has_hu) phup(year, n, hru) = op.hu > 0.5f ? 0.15f : op.hu;
+            float heat_units = op.r4;
+            if (heat_units < 700.0f) heat_units = 1700.0f;
+            if (heat_units > 5000.0f) heat_units = 5000.0f;
+            idplt(year, n, hru) = op.i1;
+            phu_plt(year, n, hru) = heat_units;
+            lai_init(year, n, hru) = op.r5;
+            bio_init(year, n, hru) = op.r6;
+            hi_targ(year, n, hru) = op.r7;
+            bio_targ(year, n, hru) = op.r8 * 1000.0f;
+            curyr_mat(hru) = op.i3;
+            // Until a later planting of the year replaces them, the next crop
+            // slot holds the same plant.
+            idplt(year, n + 1, hru) = op.i1;
+            phu_plt(year, n + 1, hru) = heat_units;
+            tnylda(year, n, hru) = expected_yield_n(op.i1);
+            const int cn_slot = ++count.curve_number;
+            check_slot(cn_slot, app_extent, year, "plantings and harvest-and-kill operations");
+            cnop(year, cn_slot, hru) = op.r9;
+            latest_crop = op.i1;
+            growing = true;
+            break;
+        }
+        case 2: {  // irrigation
+            const int n = ++count.irrigation;
+            check_slot(n, app_extent, year, "irrigations");
+            iir(year, n, hru) = date;
+            if (has_hu) phuirr(year, n, hru) = op.hu;
+            irr_amt(year, n, hru) = op.r4;
+            irr_salt(year, n, hru) = op.r5;
+            irr_efm(year, n, hru) = op.r6 < 0.000001f ? 1.0f : op.r6;
+            kirr(hru) = "x";
+            break;
+        }
+        case 3: {  // fertiliser application
+            const int n = ++count.fertiliser;
+            check_slot(n, app_extent, year, "fertiliser applications");
+            check_record(op.i1, mfdb, "columns 20-23", "fertiliser");
+            ifert(year, n, hru) = date;
+            if (has_hu) phun(year, n, hru) = op.hu;
+            ifrttyp(year, n, hru) = op.i1;
+            frt_kg(year, n, hru) = op.r4;
+            frt_surface(year, n, hru) = op.r5 <= 0.000001f ? 0.2f : op.r5;
+            break;
+        }
+        case 4: {  // pesticide application
+            const int n = ++count.pesticide;
+            check_slot(n, app_extent, year, "pesticide applications");
+            register_pesticide(mgt_unit, op.i1, "columns 20-23");
+            ipst(year, n, hru) = date;
+            if (has_hu) phupst(year, n, hru) = op.hu;
+            ipest(year, n, hru) = op.i1;
+            pst_kg(year, n, hru) = op.r4;
+            pst_dep(year, n, hru) = op.r5;
+            hrupest(hru) = 1;
+            break;
+        }
+        case 5: {  // harvest and kill, in the crop slot of the latest planting
+            const int n = count.crop;
+            check_slot(n + 1, crop_extent, year, "harvest-and-kill operations");
+            check_slot(harvests + 1, crop_extent, year, "harvest-and-kill operations");
+            ihv(year, n, hru) = date;
+            if (has_hu) {
+                phuh(year, n, hru) = op.hu;
+                phuh(year, n + 1, hru) = op.hu;
+            }
+            const int cn_slot = ++count.curve_number;
+            check_slot(cn_slot, app_extent, year, "plantings and harvest-and-kill operations");
+            cnop(year, cn_slot, hru) = op.r4;
+            if (harvests >= 1 && ihv(year, harvests, hru) <= 0)
+                ihv(year, harvests, hru) = ihv(year, harvests + 1, hru);
+            ++harvests;
+            growing = false;
+            break;
+        }
+        case 6: {  // tillage: its curve numbers have their own sequence, after the first mapp slots
+            const int n = ++count.tillage;
+            check_slot(n, app_extent, year, "tillage operations");
+            check_record(op.i1, mtil, "columns 20-23", "tillage");
+            iop(year, n, hru) = date;
+            if (has_hu) phut(year, n, hru) = op.hu;
+            idtill(year, n, hru) = op.i1;
+            cnop(year, app_extent + n, hru) = op.r4;
+            break;
+        }
+        case 7: {  // harvest only
+            const int n = ++count.harvest;
+            check_slot(n, ihvo.extent(2), year, "harvest-only operations");
+            ihvo(year, n, hru) = date;
+            if (has_hu) phuho(year, n, hru) = op.hu;
+            ihv_gbm(year, n, hru) = op.i2;
+            harveff(year, n, hru) = op.r4 <= 0.0f ? 1.0f : op.r4;
+            hi_ovr(year, n, hru) = op.r5;
+            break;
+        }
+        case 8: {  // kill, in the crop slot of the latest planting
+            const int n = count.crop;
+            ikill(year, n, hru) = date;
+            if (has_hu) phuk(year, n, hru) = op.hu;
+            growing = false;
+            break;
+        }
+        case 9: {  // grazing
+            const int n = ++count.grazing;
+            check_slot(n, igraz.extent(2), year, "grazing operations");
+            const float manure = op.r6 <= 0.0f ? 0.95f * op.r4 : op.r6;
+            if (manure > 0.0f) check_record(op.i2, mfdb, "columns 25-27", "fertiliser");
+            igraz(year, n, hru) = date;
+            if (has_hu) phug(year, n, hru) = op.hu;
+            grz_days(year, n, hru) = op.i1;
+            manure_id(year, n, hru) = op.i2;
+            bio_eat(year, n, hru) = op.r4;
+            bio_trmp(year, n, hru) = op.r5;
+            manure_kg(year, n, hru) = manure;
+            if (bio_min(hru) <= 0.0001f) bio_min(hru) = 3000.0f;
+            break;
+        }
+        case 10: {  // automatic irrigation: its setting is in force from the next slot
+            const int n = count.auto_irrigation;
+            check_slot(n + 1, app_extent, year, "automatic irrigation operations");
+            iairr(year, n, hru) = date;
+            if (has_hu) phuai(year, n, hru) = op.hu;
+            wstrs_id(year, n + 1, hru) = op.i1 < 1 ? 1 : op.i1;
+            auto_wstr(year, n + 1, hru) = op.r4;
+            irr_eff(year, n + 1, hru) = (op.r5 > 1.0f || op.r5 == 0.0f) ? 1.0f : op.r5;
+            ++count.auto_irrigation;
+            kirr(hru) = "x";
+            break;
+        }
+        case 11: {  // automatic fertilisation: one setting per HRU
+            const int n = ++count.auto_fertiliser;
+            check_slot(n, app_extent, year, "automatic fertilisation operations");
+            check_record(op.i1, mfdb, "columns 20-23", "fertiliser");
+            iafer(year, n, hru) = date;
+            if (has_hu) phuaf(year, n, hru) = op.hu;
+            iafrttyp(hru) = op.i1;
+            auto_nstrs(hru) = op.r4;
+            auto_napp(hru) = op.r5 <= 0.0f ? 200.0f : op.r5;
+            auto_nyr(hru) = op.r6 <= 0.0f ? 300.0f : op.r6;
+            auto_eff(hru) = op.r7 <= 0.0f ? 1.3f : op.r7;
+            afrt_surface(hru) = op.r8 <= 0.000001f ? 0.2f : op.r8;
+            break;
+        }
+        case 12: {  // street sweeping
+            const int n = ++count.sweeping;
+            check_slot(n, app_extent, year, "street sweepings");
+            isweep(year, n, hru) = date;
+            if (has_hu) phusw(year, n, hru) = op.hu;
+            sweepeff(year, n, hru) = op.r4;
+            fr_curb(year, n, hru) = op.r5 <= 0.0f ? 1.0f : op.r5;
+            break;
+        }
+        case 13: {  // pothole release or impoundment: the new state holds from the next slot
+            const int n = ++count.release;
+            check_slot(n + 1, app_extent, year, "release and impound operations");
+            irelease(year, n, hru) = date;
+            if (has_hu) phuimp(year, n, hru) = op.hu;
+            imp_trig(year, n + 1, hru) = op.i1;
+            break;
+        }
+        case 14: {  // continuous fertilisation
+            const int n = ++count.continuous_fertiliser;
+            check_slot(n, app_extent, year, "continuous fertilisations");
+            check_record(op.i2, mfdb, "columns 25-27", "fertiliser");
+            icfert(year, n, hru) = date;
+            if (has_hu) phucf(year, n, hru) = op.hu;
+            fert_days(year, n, hru) = op.i1;
+            cfrt_id(year, n, hru) = op.i2;
+            ifrt_freq(year, n, hru) = op.i3 < 1 ? 1 : op.i3;
+            cfrt_kg(year, n, hru) = op.r4;
+            break;
+        }
+        case 15: {  // continuous pesticide application
+            const int n = ++count.continuous_pesticide;
+            check_slot(n, app_extent, year, "continuous pesticide applications");
+            register_pesticide(mgt_unit, op.i1, "columns 20-23");
+            icpest(year, n, hru) = date;
+            if (has_hu) phucp(year, n, hru) = op.hu;
+            cpst_id(year, n, hru) = op.i1;
+            pest_days(year, n, hru) = op.i2;
+            ipst_freq(year, n, hru) = op.i3 < 1 ? 1 : op.i3;
+            cpst_kg(year, n, hru) = op.r4;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // The rotation wraps: year 1 begins with the crop planted last.
+    idplt(1, 1, hru) = latest_crop;
+    for (int y = 2; y <= nrot(hru); ++y) {
+        if (idplt(y, 1, hru) == 0) idplt(y, 1, hru) = idplt(y - 1, 1, hru);
+        if (tnylda(y, 2, hru) == 0.0f) tnylda(y, 2, hru) = tnylda(y - 1, 2, hru);
+        if (tnylda(y, 1, hru) == 0.0f) tnylda(y, 1, hru) = tnylda(y, 2, hru);
+    }
+    io::close(mgt_unit);
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void readmgt_() { tavisk::readmgt(); }
+
+// The table has 13 entries; a month outside 1 to 13 has no date.
+extern "C" TAVISK_EXPORT std::int32_t jdt_(std::int32_t* numdays, std::int32_t* day, std::int32_t* month) {
+    if (*month < 1 || *month > 13) return 0;
+    if (*month <= 2) return numdays[*month - 1] + *day;
+    return numdays[*month - 1] + *day - 1;
+}

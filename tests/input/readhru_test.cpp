@@ -1,0 +1,174 @@
+// The HRU and groundwater readers: mandatory and optional records, defaults
+// and the derived areas, factors and conversions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "input/input.hpp"
+#include "hru_readers_fixture.hpp"
+
+namespace tavisk::testing::hru_readers {
+namespace {
+
+using namespace tavisk::parm;
+
+std::string records(const std::vector<std::string>& values) {
+    std::string text = "title line\n";
+    for (const std::string& v : values) text += v + "    | comment\n";
+    return text;
+}
+
+class ReadhruTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        i = 1;
+        sub_km(1) = 0.1f;
+        esco(1) = 0.9f;  // basin values
+        epco(1) = 0.8f;
+        depimp_bsn = 6000.0f;
+    }
+    void read(const std::vector<std::string>& values, int hru = 1) {
+        provide(108, "hru.hru", records(values));
+        ihru = hru;
+        readhru();
+    }
+};
+
+// The seven mandatory records: area share, slope length and steepness,
+// roughness, lateral travel time, sediment concentration, lateral slope length.
+const std::vector<std::string> mandatory{"0.2", "60", "0.05", "0.14", "0", "10", "0"};
+
+TEST_F(ReadhruTest, FileOfTheMandatoryRecordsOnlyTakesDefaults) {
+    read(mandatory);
+    EXPECT_FLOAT_EQ(hru_fr(1), 0.2f);
+    EXPECT_FLOAT_EQ(hru_km(1), 0.1f * 0.2f);
+    EXPECT_FLOAT_EQ(hru_ha(1), 100.0f * hru_km(1));
+    EXPECT_FLOAT_EQ(lat_sed(1), 0.01f);
+    EXPECT_FLOAT_EQ(slsoil(1), 60.0f);
+    EXPECT_FLOAT_EQ(esco(1), 0.9f);
+    EXPECT_FLOAT_EQ(epco(1), 0.8f);
+    EXPECT_FLOAT_EQ(dep_imp(1), 6000.0f);
+    EXPECT_FLOAT_EQ(ddrain(1), 1000.0f);
+    EXPECT_FLOAT_EQ(tdrain(1), 24.0f);
+    EXPECT_FLOAT_EQ(gdrain(1), 96.0f);
+    EXPECT_FLOAT_EQ(evpot(1), 0.5f);
+    EXPECT_FLOAT_EQ(dis_stream(1), 35.0f);
+    EXPECT_FLOAT_EQ(canmx(1), 0.0f);
+    const float s = std::sin(std::atan(0.05f));
+    EXPECT_FLOAT_EQ(usle_ls(1), std::pow(60.0f / 22.128f, 0.6f * (1.0f - std::exp(-35.835f * 0.05f))) *
+                                    (65.41f * s * s + 4.56f * s + 0.065f));
+    EXPECT_FALSE(io::is_open(108));
+
+    // Without basin values the compensation factors take their own defaults.
+    esco(2) = 0;
+    epco(2) = 0;
+    read(mandatory, 2);
+    EXPECT_FLOAT_EQ(esco(2), 0.95f);
+    EXPECT_FLOAT_EQ(epco(2), 1.0f);
+}
+
+TEST_F(ReadhruTest, BoundsOfSlopeAndTheCompensationThreshold) {
+    struct Case {
+        std::string slope, esco_given;
+        float slope_kept, esco_kept;
+    };
+    for (const Case& c : {Case{"0", "0.00005", 0.0001f, 0.9f}, Case{"1.5", "0.5", 1.0f, 0.5f}}) {
+        std::vector<std::string> values = mandatory;
+        values[2] = c.slope;
+        values.push_back("2");
+        values.push_back(c.esco_given);
+        esco(1) = 0.9f;
+        read(values);
+        EXPECT_FLOAT_EQ(hru_slp(1), c.slope_kept);
+        EXPECT_FLOAT_EQ(esco(1), c.esco_kept);
+        EXPECT_FLOAT_EQ(canmx(1), 2.0f);
+    }
+}
+
+TEST_F(ReadhruTest, PotholeRecordsAreReadOnlyForAPothole) {
+    std::vector<std::string> values = mandatory;
+    for (const char* v : {"1", "0.5", "0.6", "100", "0.1", "0.1", "0.5", "0", "0", "skipped", "5", "50", "20",
+                          "80", "0.1", "1500", "48", "72", "1200", "0.4", "50"})
+        values.push_back(v);
+    ipot(1) = 1;
+    read(values);
+    // 20 mm over 2 ha
+    EXPECT_FLOAT_EQ(pot_vol(1), 400.0f);
+    EXPECT_FLOAT_EQ(pot_volx(1), 1000.0f);
+    EXPECT_FLOAT_EQ(pot_tile(1), 100.0f);
+    EXPECT_FLOAT_EQ(pot_nsed(1), 80.0f);
+    EXPECT_FLOAT_EQ(dep_imp(1), 1500.0f);
+    EXPECT_FLOAT_EQ(dis_stream(1), 50.0f);
+
+    ipot(2) = 1;
+    read(values, 2);
+    EXPECT_FLOAT_EQ(pot_vol(2), 0.0f);
+    EXPECT_FLOAT_EQ(pot_nsed(2), 0.0f);
+    EXPECT_FLOAT_EQ(dep_imp(2), 1500.0f);
+    EXPECT_FLOAT_EQ(gdrain(2), 72.0f);
+    EXPECT_FLOAT_EQ(ddrain(2), 1200.0f);
+}
+
+TEST_F(ReadhruTest, BadOptionalValueKeepsItsValueAndMandatoryOneStops) {
+    std::vector<std::string> values = mandatory;
+    values.push_back("wet");
+    values.push_back("0.7");
+    read(values);
+    EXPECT_FLOAT_EQ(canmx(1), 0.0f);
+    EXPECT_FLOAT_EQ(esco(1), 0.7f);
+
+    values = mandatory;
+    values[3] = "rough";
+    provide(108, "hru.hru", records(values));
+    std::string message = stop_message([] { readhru(); });
+    EXPECT_NE(message.find("hru.hru line 5"), std::string::npos) << message;
+
+    provide(108, "hru.hru", records({"0.2", "60"}));
+    message = stop_message([] { readhru(); });
+    EXPECT_NE(message.find("hru.hru"), std::string::npos) << message;
+}
+
+class ReadgwTest : public ReaderTest {
+protected:
+    void read(const std::vector<std::string>& values, int hru = 1) {
+        provide(110, "hru.gw", records(values));
+        ihru = hru;
+        readgw();
+    }
+};
+
+TEST_F(ReadgwTest, DerivedFactorsAndDefaults) {
+    i = 2;
+    read({"100", "0", "0", "0.048", "0", "0.02", "1", "0.05", "1", "0.003", "12", "0.02"});
+    EXPECT_FLOAT_EQ(deepst(1), 1000.0f);
+    EXPECT_FLOAT_EQ(delay(1), 1.0f);
+    EXPECT_FLOAT_EQ(alpha_bfe(1), std::exp(-0.048f));
+    EXPECT_FLOAT_EQ(gw_delaye(1), std::exp(-1.0f / (1.0f + 0.000001f)));
+    EXPECT_FLOAT_EQ(gw_nloss(1), std::exp(-0.693f / 365.0f));
+    EXPECT_FLOAT_EQ(shallst_n(1), 12.0f);  // 12 mg/L in 100 mm
+    EXPECT_FLOAT_EQ(gwminp(1), 0.02f);
+    EXPECT_FLOAT_EQ(ch_revap(2), 0.02f);
+
+    // The last HRU of the subbasin sets the bank-storage revap coefficient.
+    read({"100", "500", "31", "0.048", "0", "0.1", "1", "0.05", "1", "0.003", "12", "0.02", "20"}, 2);
+    EXPECT_FLOAT_EQ(ch_revap(2), 0.1f);
+    EXPECT_FLOAT_EQ(gw_delaye(2), std::exp(-1.0f / (31.0f + 0.000001f)));
+    EXPECT_FLOAT_EQ(gw_nloss(2), std::exp(-0.693f / 20.0f));
+    EXPECT_FLOAT_EQ(deepst(2), 500.0f);
+}
+
+TEST_F(ReadgwTest, ShortFileStopsTheRunBeforeItsOptionalRecords) {
+    read({"100", "500", "31", "0.048", "0", "0.1", "1", "0.05"});
+    EXPECT_FLOAT_EQ(gwht(1), 0.0f);
+    EXPECT_FLOAT_EQ(shallst_n(1), 0.0f);
+
+    provide(110, "hru.gw", records({"100", "500", "31"}));
+    const std::string message = stop_message([] { readgw(); });
+    EXPECT_NE(message.find("hru.gw"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace tavisk::testing::hru_readers
