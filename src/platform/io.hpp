@@ -19,6 +19,7 @@ namespace tavisk::io {
 // Status of a read that carries a status check (0 when the read succeeded).
 inline constexpr int iostat_ok = 0;
 inline constexpr int iostat_end = -1;   // end of file
+inline constexpr int iostat_end_of_record = -2;  // a field past the end of a record that is not padded
 inline constexpr int iostat_error = 1;  // a malformed value or record (any positive value)
 
 enum class ItemKind : std::uint8_t { integer, real, real64, text };

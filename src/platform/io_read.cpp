@@ -65,6 +65,7 @@ public:
     long line() const { return internal_ ? line_ : record_number(unit_); }
     std::string name() const { return internal_ ? std::string("internal text") : file_name(unit_); }
     bool missing() const { return !internal_ && file_missing(unit_); }
+    bool padded() const { return internal_ || blank_padding(unit_); }
 
 private:
     int unit_ = -1;
@@ -716,6 +717,12 @@ private:
             return fail_format("reads item " + std::to_string(elements.number()) + " (" +
                                              kind_text(item.kind) + ") with " + descriptor_text(e));
         }
+        if (!source_.padded()) {
+            const std::size_t width = e.width > 0                    ? static_cast<std::size_t>(e.width)
+                                      : kind == Descriptor::text ? item.text_length
+                                                                 : 0;
+            if (pos_ + width > record_.size()) return end_of_record(elements.number());
+        }
         if (kind == Descriptor::text) {
             // A text of length L from a field of w columns: the last L of them
             // when the field is wider, else the field padded with blanks. A
@@ -793,6 +800,13 @@ private:
         if (checked_) return iostat_error;
         stop_run(where(source_) + what + " in columns " + std::to_string(first_column) + "-" +
                      std::to_string(last_column) + ", found \"" + shown(trimmed(chars)) + "\"",
+                 2);
+    }
+
+    int end_of_record(std::size_t number) {
+        if (checked_) return iostat_end_of_record;
+        stop_run(where(source_) + "the record ends before the field of item " + std::to_string(number) + ", found \"" +
+                     shown(record_) + "\"",
                  2);
     }
 

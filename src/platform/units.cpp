@@ -22,6 +22,7 @@ struct Unit {
     std::size_t position = 0;
     long record = 0;
     bool loaded = false;   // content holds the file as it is on disk
+    bool pad = true;       // short records read as if padded with blanks
     bool missing = false;  // the file did not exist when it was opened (and was not written since)
     // Writing: records not yet on disk.
     std::FILE* out = nullptr;
@@ -197,6 +198,13 @@ bool next_record(int unit, std::string_view& record, bool carriage_return_ends) 
 long record_number(int unit) {
     Unit* u = find(unit);
     return u == nullptr ? 0 : u->record;
+}
+
+void set_blank_padding(int unit, bool pad) { require(unit).pad = pad; }
+
+bool blank_padding(int unit) {
+    Unit* u = find(unit);
+    return u == nullptr || u->pad;
 }
 
 bool file_missing(int unit) {

@@ -38,6 +38,10 @@ bool next_record(int unit, std::string_view& record);
 bool next_record(int unit, std::string_view& record, bool carriage_return_ends);
 // The number (from 1) of the record last returned by next_record on the unit.
 long record_number(int unit);
+// Short records of a unit read with a format are padded with blanks (the
+// default); without padding a field past the record's end is an error.
+void set_blank_padding(int unit, bool pad);
+bool blank_padding(int unit);
 // True when the unit's file was missing when it was opened.
 bool file_missing(int unit);
 // Appends one record (a line end is added) to an output unit.

@@ -87,12 +87,12 @@ std::vector<tv::Row> read_rows() {
 // text must read as the file does.
 TEST_P(RecordedRead, MatchesReference) {
     const tv::Row& row = GetParam();
-    if (row.pad_no) GTEST_SKIP() << "files are always opened with blank padding of short records";
     Folder folder;
     const std::string path = folder.file("case.txt", row.file_text());
     for (const bool checked : {true, false}) {
         io::close(21);
         io::open_input(21, path);
+        io::set_blank_padding(21, !row.pad_no);
         for (std::size_t k = 0; k < row.formats.size(); ++k) {
             SCOPED_TRACE("read " + std::to_string(k + 1) + (checked ? " (checked)" : " (unchecked)"));
             const tv::Outcome& expected = row.outcomes[k];
@@ -113,7 +113,7 @@ TEST_P(RecordedRead, MatchesReference) {
                 << "got " << tv::describe(values) << ", expected " << tv::describe(expected.after);
         }
     }
-    if (row.formats.size() == 1) {
+    if (row.formats.size() == 1 && !row.pad_no) {
         SCOPED_TRACE("internal text");
         const tv::Outcome& expected = row.outcomes[0];
         std::vector<tv::Value> values = tv::unassigned_like(expected.after);
