@@ -33,9 +33,6 @@ void readfile();
 // Reads the watershed configuration (unit 102) into the command list and
 // reads the file of every command that names one.
 void readfig();
-// Readers that the run calls and later work builds (stubs for now).
-void readinpt();
-void openwth();
 
 // ---- Basin-wide files, databases and the per-command files of reaches,
 // reservoirs and point sources: readbsn, readwwq, readplant, readtill,
@@ -113,7 +110,36 @@ void readwus();
 // `field`.
 std::int32_t register_pesticide(int unit, std::int32_t number, std::string_view field);
 
-// Weather statistics of subbasin `i` (unit 103).
+// ---- Weather statistics, measured-weather files and the derived
+// initialisation: readwgn, openwth, readinpt, rteinit, h2omgt_init,
+// hydroinit, impnd_init ----
+
+// Weather statistics of subbasin `i` (unit 103) and what follows from them for
+// the subbasin and its HRUs.
 void readwgn();
+// Opens the measured-weather files named in the master control and basin
+// files, reads their heading lines and gauge elevations and leaves each at its
+// first data record.
+void openwth();
+namespace detail {
+// True when the day-by-day weather readers will read the measured-weather
+// file on `unit` (101..118 precipitation, 119..136 temperature, 137 solar
+// radiation, 138 humidity, 139 wind, 140 potential evapotranspiration) with
+// the source options as they stand.
+bool weather_file_used(int unit);
+}  // namespace detail
+// The initialisation derived from all input files: soil chemistry and physics
+// of every HRU, then rteinit, h2omgt_init, hydroinit and impnd_init.
+void readinpt();
+// Area fractions of subbasins and HRUs and the drainage area behind every
+// hydrograph storage location.
+void rteinit();
+// Water-use withdrawals shared out by HRU area; default irrigation diversion.
+void h2omgt_init();
+// Times of concentration, lag factors, reach travel-time tables and the unit
+// hydrographs of sub-daily runs.
+void hydroinit();
+// Settling factors and the pond and wetland geometry of every HRU.
+void impnd_init();
 
 }  // namespace tavisk

@@ -23,4 +23,10 @@ void structure();
 void orve_day();
 void saveconc();
 
+// ---- Manning's equation: qman ----
+
+// Discharge, m3/s, of a flow area (m2) with a hydraulic radius (m), Manning's
+// roughness and slope (m/m); with an area of 1, the velocity (m/s).
+float qman(float area, float radius, float roughness, float slope);
+
 }  // namespace tavisk

@@ -13,13 +13,6 @@ using namespace tavisk::parm;
 
 namespace {
 
-// Manning's equation, m3/s for an area in m2 and a hydraulic radius in m
-// (with an area of 1 the velocity, m/s). The exponent is 0.6666, as the
-// channel routing uses it.
-float manning_flow(float area, float radius, float roughness, float slope) {
-    return area * std::pow(radius, 0.6666f) * std::sqrt(slope) / roughness;
-}
-
 // Storage time constant, h, of a reach of `length` km for a wave celerity in
 // m/s. A channel without flow at this depth (no depth or no width) has no
 // travel time, as the routing gives a reach without flow none.
@@ -56,8 +49,8 @@ void ttcoef(int k) {
     float area = bottom * depth + side * depth * depth;
     float perimeter = bottom + 2.0f * depth * std::sqrt(1.0f + side * side);
     phi(1, k) = area;
-    phi(5, k) = manning_flow(area, radius(area, perimeter), roughness, slope);
-    phi(8, k) = manning_flow(1.0f, radius(area, perimeter), roughness, slope);
+    phi(5, k) = qman(area, radius(area, perimeter), roughness, slope);
+    phi(8, k) = qman(1.0f, radius(area, perimeter), roughness, slope);
     phi(9, k) = phi(8, k) * 5.0f / 3.0f;
     phi(10, k) = storage_time(ch_l2(k), phi(9, k));
 
@@ -65,7 +58,7 @@ void ttcoef(int k) {
     const float shallow = 0.1f * depth;
     area = bottom * shallow + side * shallow * shallow;
     perimeter = bottom + 2.0f * shallow * std::sqrt(1.0f + side * side);
-    phi(11, k) = manning_flow(1.0f, radius(area, perimeter), roughness, slope);
+    phi(11, k) = qman(1.0f, radius(area, perimeter), roughness, slope);
     phi(12, k) = 5.0f * phi(11, k) / 3.0f;
     phi(13, k) = storage_time(ch_l2(k), phi(12, k));
 }

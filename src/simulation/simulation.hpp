@@ -23,6 +23,11 @@ void gcycl();
 // 0 < x, 0 < y < 1 and distinct x; callers make sure of that.
 void ascrv(float y1, float y2, float x1, float x2, float& a, float& b);
 
+// ---- Normal deviates of the weather generator: dstn1 ----
+
+// A standard normal deviate from two uniforms r1, r2 in (0, 1).
+float dstn1(float r1, float r2);
+
 namespace detail {
 // The slot 1..k with which the shuffle of the purpose map swaps slot k for a
 // uniform u.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "input/input.hpp"
 #include "platform/export.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
@@ -51,6 +52,20 @@ void rewind_past_headings(int unit, int heading_lines) {
     std::string_view line;
     for (int k = 1; k <= heading_lines; ++k)
         if (!io::next_record(unit, line)) heading_missing(unit, k);
+}
+
+// The same for a measured-weather file. A file that the weather readers do
+// not read with the source options of the run may be short or missing: the
+// weather-file opener did not require its heading lines either.
+void rewind_weather_file(int unit, int heading_lines) {
+    if (detail::weather_file_used(unit)) {
+        rewind_past_headings(unit, heading_lines);
+        return;
+    }
+    io::rewind(unit);
+    std::string_view line;
+    for (int k = 1; k <= heading_lines && io::next_record(unit, line); ++k) {
+    }
 }
 
 }  // namespace
@@ -177,13 +192,13 @@ void rewind_init() {
     // reads: three title lines and the elevation line of a precipitation or
     // temperature file, the title line of the others.
     for (int gauge = 1; gauge <= nrgage; ++gauge)
-        if (!rfile(gauge).is_blank()) rewind_past_headings(100 + gauge, 4);
+        if (!rfile(gauge).is_blank()) rewind_weather_file(100 + gauge, 4);
     for (int gauge = 1; gauge <= ntgage; ++gauge)
-        if (!tfile(gauge).is_blank()) rewind_past_headings(118 + gauge, 4);
-    if (!slrfile.is_blank()) rewind_past_headings(137, 1);
-    if (!rhfile.is_blank()) rewind_past_headings(138, 1);
-    if (!wndfile.is_blank()) rewind_past_headings(139, 1);
-    if (!petfile.is_blank()) rewind_past_headings(140, 1);
+        if (!tfile(gauge).is_blank()) rewind_weather_file(118 + gauge, 4);
+    if (!slrfile.is_blank()) rewind_weather_file(137, 1);
+    if (!rhfile.is_blank()) rewind_weather_file(138, 1);
+    if (!wndfile.is_blank()) rewind_weather_file(139, 1);
+    if (!petfile.is_blank()) rewind_weather_file(140, 1);
 
     // 20. Measured daily outflow of the reservoirs, behind its title line.
     for (int reservoir = 1; reservoir <= nres; ++reservoir)

@@ -1,7 +1,7 @@
 // The subbasin reader: HRU numbering with the special lines, the pothole
 // links, the HRU readers it calls, the subbasin defaults, the elevation-band
-// warning and the copies to the HRUs. The weather-statistics reader is not in
-// this build, so every complete read ends in its stop.
+// warning and the copies to the HRUs. Every complete read goes on to the
+// subbasin's weather-statistics, pond and water-use files.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "input/input.hpp"
 #include "platform/io.hpp"
+#include "simulation/simulation.hpp"
 #include "hru_readers_fixture.hpp"
 
 namespace tavisk::testing::hru_readers {
@@ -111,14 +112,26 @@ protected:
         cncoef = 0.5f;
         write_hru_files("a", 0.25f, false);
         write_hru_files("p", 0.1f, true);
+        write_weather_statistics();
+        gcycl();  // the weather statistics draw on the generator's streams
+        write_file("sub1.pnd", "pond title\nheading\n0.3 | pond fraction\n");
         io::open_output(1, "input.std");
     }
-    // Reads the subbasin; the read ends where the weather statistics would
-    // be read.
+    // A station with the same statistics in every month.
+    static void write_weather_statistics() {
+        std::string wgn = "station\nLatitude      43.10\nElevation    250.00\nRain years    10.00\n";
+        const char* months[] = {"  8.00", " -2.00", "  3.00", "  3.00", " 60.00", "  8.00", "  1.50",
+                                "  0.25", "  0.55", "  9.00", "  5.00", " 12.00", "  2.00", "  3.00"};
+        for (const char* value : months) {
+            for (int m = 0; m < 12; ++m) wgn += value;
+            wgn += "\n";
+        }
+        write_file("sub1.wgn", wgn);
+    }
+    // Reads the subbasin with its weather statistics, pond and water use.
     void read(const Subbasin& s) {
         provide(101, "sub1.sub", subbasin_text(s));
-        const std::string message = stop_message([] { readsub(); });
-        EXPECT_EQ(message, "not available in this build: readwgn");
+        readsub();
     }
 };
 
@@ -147,8 +160,10 @@ TEST_F(ReadsubTest, SpecialLinesTakeTheFirstHruNumbers) {
     EXPECT_EQ(hru_sub(6), 0);
     EXPECT_EQ(ihru, 5);
     EXPECT_FLOAT_EQ(da_km, 2.5f);
-    EXPECT_EQ(io::file_name(103), "sub1.wgn");
-    EXPECT_EQ(io::file_name(104), "sub1.pnd");
+    // The weather statistics and the pond file under their lower-cased names.
+    EXPECT_FLOAT_EQ(wlat(2), 43.1f);
+    EXPECT_FLOAT_EQ(pnd_fr(2), 0.3f);
+    for (int unit : {101, 103, 104, 105}) EXPECT_FALSE(io::is_open(unit)) << unit;
 }
 
 TEST_F(ReadsubTest, BlankSpecialLinesLeaveTheRegularLinesFirst) {

@@ -1,6 +1,6 @@
 // The subbasin and HRU readers on the demo project: counted, created and
-// read as a run does it, each subbasin read to the point where its weather
-// statistics would follow.
+// read as a run does it, each subbasin with its HRUs, weather statistics,
+// pond and water use.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -44,13 +44,7 @@ protected:
         for (int sub = 1; sub <= 3; ++sub) {
             i = sub;
             io::open_input(101, "sub" + std::to_string(sub) + ".sub");
-            try {
-                readsub();
-                ADD_FAILURE() << "subbasin " << sub << " read without its weather statistics";
-            } catch (const RunStopped& stopped) {
-                EXPECT_EQ(stopped.message(), "not available in this build: readwgn");
-            }
-            io::close(101);
+            readsub();
             nhru = nhru + hrutot(sub);
         }
     }
@@ -121,7 +115,7 @@ TEST_F(SubbasinDemoTest, ScheduleAndPracticesOfTheDemoHrus) {
     EXPECT_EQ(mgt_ops(1, 7), 3);
     EXPECT_EQ(iopyr(2, 7), 2016);
     EXPECT_FLOAT_EQ(filt_w(2, 7), 10.0f);
-    EXPECT_EQ(io::file_name(103), "sub3.wgn");
+    EXPECT_FLOAT_EQ(wlat(3), 47.18f);  // subbasin 3's weather statistics
 }
 
 }  // namespace
