@@ -2,16 +2,13 @@
 // read as a run does it, each subbasin read to the point where its weather
 // statistics would follow.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
-#include "../state/store_fixture.hpp"
 #include "input/input.hpp"
-#include "platform/stop.hpp"
+#include "input_fixture.hpp"
 #include "platform/units.hpp"
 #include "state/parm.hpp"
 
@@ -20,15 +17,11 @@ namespace {
 
 using namespace tavisk::parm;
 
-class SubbasinDemoTest : public StoreTest {
+class SubbasinDemoTest : public ProjectTest {
 protected:
     void SetUp() override {
-        StoreTest::SetUp();
-        previous_ = std::filesystem::current_path();
-        folder_ = std::filesystem::temp_directory_path() / ("tavisk-subbasin-demo-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::copy(std::filesystem::path(TAVISK_SOURCE_DIR) / "examples" / "demo", folder_);
-        std::filesystem::current_path(folder_);
+        ProjectTest::SetUp();
+        copy_folder(demo_project());
 
         getallo();
         allocate_parms();
@@ -44,26 +37,11 @@ protected:
         for (int sub = 1; sub <= 3; ++sub) {
             i = sub;
             io::open_input(101, "sub" + std::to_string(sub) + ".sub");
-            try {
-                readsub();
-                ADD_FAILURE() << "subbasin " << sub << " read without its weather statistics";
-            } catch (const RunStopped& stopped) {
-                EXPECT_EQ(stopped.message(), "not available in this build: readwgn");
-            }
+            EXPECT_EQ(stop_message([] { readsub(); }), "not available in this build: readwgn") << "subbasin " << sub;
             io::close(101);
             nhru = nhru + hrutot(sub);
         }
     }
-    void TearDown() override {
-        io::close_all();
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-        StoreTest::TearDown();
-    }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path folder_;
 };
 
 TEST_F(SubbasinDemoTest, HrusFillTheCountedStoreAndTheirSubbasins) {
