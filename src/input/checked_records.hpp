@@ -1,7 +1,6 @@
 #pragma once
 // Helpers of the readers for records read with a status check, and for the
-// messages of records that a reader refuses.
-#include <string>
+// records of the databases.
 #include <string_view>
 
 #include "platform/io.hpp"
@@ -49,25 +48,37 @@ private:
     int status_ = 0;
 };
 
-// A heading line read without a status check: a missing line stops the run.
+// Heading lines read without a status check: a missing line stops the run.
 void skip_heading(int unit);
-
-// "tavisk: FILE line N: " for the record last read from the unit.
-std::string record_place(int unit);
-// Stops the run with a message on a record of the unit (by default the one
-// last read) that quotes its text: "tavisk: FILE line N: WHAT (found "...")".
-[[noreturn]] void refuse_record(int unit, std::string_view what, long line = 0);
-// Stops the run with a message on the file of the unit at the line last read,
-// without quoting it (for the end of a file).
-[[noreturn]] void refuse_file(int unit, std::string_view what);
+void skip_headings(int unit, int count);
 
 // A record number of a database names its entry in the arrays that the
 // counting pass sized and in a name table of fixed capacity: a number that has
 // no slot in both stops the run with a message on the record at `line`.
 void check_database_number(int unit, long line, int number, int counted, int capacity, std::string_view kind);
 
-// A record of a database that cannot be read stops the run: an entry with a
-// value silently missing would go on as if it were complete.
-void check_database_status(int unit, int status, std::string_view what);
+// The records of a database, read one after another with a status check.
+// The end of the file ends the table: the read returns false. A record that
+// cannot be read stops the run with `layout`, what the record must hold: an
+// entry with a value silently missing would go on as if it were complete.
+class DatabaseRecords {
+public:
+    explicit DatabaseRecords(int unit) noexcept : unit_(unit) {}
+
+    // A free-form record.
+    template <class... A>
+    [[nodiscard]] bool values(std::string_view layout, A&&... items) {
+        return accepted(io::read_list_status(unit_, items...), layout);
+    }
+    // A record read with a format.
+    template <class... A>
+    [[nodiscard]] bool fixed(std::string_view format, std::string_view layout, A&&... items) {
+        return accepted(io::read_fmt_status(unit_, format, items...), layout);
+    }
+
+private:
+    bool accepted(int status, std::string_view layout) const;
+    int unit_;
+};
 
 }  // namespace tavisk::input_records

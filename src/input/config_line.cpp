@@ -1,7 +1,7 @@
 #include "input/config_line.hpp"
 
+#include "input/input_errors.hpp"
 #include "platform/io.hpp"
-#include "platform/stop.hpp"
 #include "platform/units.hpp"
 
 namespace tavisk::config_line {
@@ -73,10 +73,11 @@ Command parse_fields(int unit, std::string_view line, const Field (&fields)[N]) 
             ++next_integer;
         }
         if (status != 0) {
-            stop_run(place(unit) + "expected " + (field.kind == Kind::real ? "a number" : "an integer") +
-                         " (" + field.name + ") in columns " + std::to_string(field.first_column) + "-" +
-                         std::to_string(field.first_column + field.width - 1) + ", found \"" + text + "\"",
-                     2);
+            const std::string expected = field.kind == Kind::real ? "a number" : "an integer";
+            const std::string last_column = std::to_string(field.first_column + field.width - 1);
+            input_errors::stop_at_record(unit, "expected " + expected + " (" + field.name + ") in columns " +
+                                                   std::to_string(field.first_column) + "-" + last_column +
+                                                   ", found \"" + text + "\"");
         }
     }
     return command;
@@ -98,19 +99,6 @@ Command parse(int unit, std::string_view line, Form form) {
         case Form::project: return parse_fields(unit, line, project_fields);
     }
     return Command{};
-}
-
-std::string place(int unit) {
-    return "tavisk: " + io::file_name(unit) + " line " + std::to_string(io::record_number(unit)) + ": ";
-}
-
-void stop_at_end(int unit, std::string_view needed) {
-    const std::string name = io::file_name(unit);
-    if (io::file_missing(unit)) stop_run("tavisk: " + name + ": the file does not exist (needed " + std::string(needed) + ")", 2);
-    if (io::record_number(unit) == 0) stop_run("tavisk: " + name + ": the file is empty (needed " + std::string(needed) + ")", 2);
-    stop_run("tavisk: " + name + " line " + std::to_string(io::record_number(unit)) + ": the file ends here, before " +
-                 std::string(needed),
-             2);
 }
 
 }  // namespace tavisk::config_line

@@ -31,9 +31,5 @@ bool next_line(int unit, std::string& line);
 // The fields of a command line; a field that is not a number stops the run
 // with a message naming the file, the line, the columns and the text found.
 Command parse(int unit, std::string_view line, Form form);
-// "tavisk: FILE line N: " for the line last read from the unit.
-std::string place(int unit);
-// Stops the run at the end of the configuration when a line is still needed.
-[[noreturn]] void stop_at_end(int unit, std::string_view needed);
 
 }  // namespace tavisk::config_line

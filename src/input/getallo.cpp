@@ -7,14 +7,16 @@
 
 #include "input/config_line.hpp"
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
-#include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {
 using namespace tavisk::parm;
+using input_errors::stop_at_end;
+using input_errors::stop_at_record;
 
 namespace {
 
@@ -253,9 +255,9 @@ void scan_hru(HruNames& names) {
     // The soil and management files have records that every HRU needs: a
     // line that names none cannot be counted (nor read later).
     if (names.soil.is_blank())
-        stop_run(config_line::place(sub_unit) + "the HRU line names no soil file in columns 27-39", 2);
+        stop_at_record(sub_unit, "the HRU line names no soil file in columns 27-39");
     if (names.management.is_blank())
-        stop_run(config_line::place(sub_unit) + "the HRU line names no management file in columns 14-26", 2);
+        stop_at_record(sub_unit, "the HRU line names no management file in columns 14-26");
     open_named(soil_unit, names.soil);
     open_named(mgt_unit, names.management);
     open_named(chem_unit, names.chemical);
@@ -287,9 +289,7 @@ std::int32_t read_subbasin_header() {
     std::int32_t hru_count = 0;
     io::read_list(sub_unit, hru_count);
     if (hru_count < 0)
-        stop_run(config_line::place(sub_unit) + "the number of HRUs is " + std::to_string(hru_count) +
-                     "; it cannot be negative",
-                 2);
+        stop_at_record(sub_unit, "the number of HRUs is " + std::to_string(hru_count) + "; it cannot be negative");
     return hru_count;
 }
 
@@ -304,13 +304,12 @@ void scan_subbasin(Text<13>& name) {
 void scan_configuration() {
     std::string line;
     for (;;) {
-        if (!config_line::next_line(fig_unit, line)) config_line::stop_at_end(fig_unit, "a command line (the list ends with code 0)");
+        if (!config_line::next_line(fig_unit, line)) stop_at_end(fig_unit, "a command line (the list ends with code 0)");
         if (!line.empty() && line[0] == '*') continue;
         const config_line::Command command = config_line::parse(fig_unit, line, config_line::Form::count);
         if (command.code < 0)
-            stop_run(config_line::place(fig_unit) + "command code " + std::to_string(command.code) +
-                         " is not a command: codes run from 0 (the end of the list) upwards",
-                     2);
+            stop_at_record(fig_unit, "command code " + std::to_string(command.code) +
+                                         " is not a command: codes run from 0 (the end of the list) upwards");
         Text<13> name;
         switch (command.code) {
             case 1:
@@ -447,10 +446,9 @@ void hruallo(int hru_count) {
     // The special lines are HRUs of the subbasin too: a count that leaves no
     // room for them would number them beyond the subbasin's HRUs.
     if (special_hrus > hru_count)
-        stop_run(config_line::place(sub_unit) + "the pothole, floodplain and riparian lines above name " +
-                     std::to_string(special_hrus) + " HRU files, more than the " + std::to_string(hru_count) +
-                     " HRUs that the subbasin's HRU count gives",
-                 2);
+        stop_at_record(sub_unit, "the pothole, floodplain and riparian lines above name " +
+                                     std::to_string(special_hrus) + " HRU files, more than the " +
+                                     std::to_string(hru_count) + " HRUs that the subbasin's HRU count gives");
     for (int k = special_hrus + 1; k <= hru_count; ++k) {
         HruNames names = read_hru_line();
         scan_hru(names);

@@ -101,9 +101,6 @@ void soil_par();
 void readpnd();
 void readwus();
 
-// Stops the run with a message on the record last read from the unit:
-// "tavisk: FILE line N: WHAT".
-[[noreturn]] void stop_at_record(int unit, std::string_view what);
 // The slot of database pesticide `number` in the list of pesticides in use; a
 // number named for the first time takes the next free slot. A number outside
 // the pesticide database stops the run with a message naming the record and

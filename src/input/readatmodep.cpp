@@ -12,7 +12,7 @@
 namespace tavisk {
 
 using namespace tavisk::parm;
-using input_records::skip_heading;
+using input_records::skip_headings;
 
 namespace {
 
@@ -31,7 +31,7 @@ void readatmodep() {
 
     // The deposition file name is used as written.
     io::open_input(deposition_unit, atmofile.trimmed());
-    for (int heading = 1; heading <= 5; ++heading) skip_heading(deposition_unit);
+    skip_headings(deposition_unit, 5);
     const int last = std::min<int>(subtot, rammo_sub.extent(1));
     // One line per subbasin, in the order of the subbasin numbers; a file that
     // ends early leaves the later subbasins without deposition data.

@@ -17,6 +17,7 @@ namespace tavisk {
 using namespace tavisk::parm;
 using input_records::CheckedRecords;
 using input_records::skip_heading;
+using input_records::skip_headings;
 
 namespace {
 
@@ -36,7 +37,7 @@ void readbsn() {
     Text<13> wwqfile;
 
     // Records 1 to 72 must be present.
-    for (int heading = 1; heading <= 3; ++heading) skip_heading(basin_unit);
+    skip_headings(basin_unit, 3);
     io::read_list(basin_unit, sftmp);
     io::read_list(basin_unit, smtmp);
     io::read_list(basin_unit, smfmx);

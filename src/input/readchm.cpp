@@ -6,6 +6,7 @@
 #include <string>
 
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/text.hpp"
@@ -15,6 +16,7 @@
 namespace tavisk {
 
 using namespace tavisk::parm;
+using input_errors::stop_at_record;
 
 std::int32_t register_pesticide(int unit, std::int32_t number, std::string_view field) {
     // The pesticide arrays of HRUs, reaches and the basin are indexed by the

@@ -11,7 +11,7 @@
 namespace tavisk {
 
 using namespace tavisk::parm;
-using input_records::skip_heading;
+using input_records::skip_headings;
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int constant_unit = 109;
 
 void readcnst() {
     const int source = i;
-    for (int heading = 1; heading <= 6; ++heading) skip_heading(constant_unit);
+    skip_headings(constant_unit, 6);
     const auto tables = point_source_tables::constant();
     io::Item items[point_source_tables::load_count];
     for (int load = 0; load < point_source_tables::load_count; ++load) items[load] = io::item((*tables[load])(source));

@@ -6,6 +6,7 @@
 
 #include "input/checked_records.hpp"
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
@@ -14,7 +15,7 @@
 namespace tavisk {
 
 using namespace tavisk::parm;
-using input_records::refuse_record;
+using input_errors::refuse_record;
 using input_records::skip_heading;
 
 namespace {

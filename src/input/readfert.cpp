@@ -13,7 +13,7 @@ namespace tavisk {
 
 using namespace tavisk::parm;
 using input_records::check_database_number;
-using input_records::check_database_status;
+using input_records::DatabaseRecords;
 
 namespace {
 
@@ -22,6 +22,7 @@ constexpr int fertiliser_unit = 107;
 }  // namespace
 
 void readfert() {
+    DatabaseRecords records(fertiliser_unit);
     for (;;) {
         std::int32_t number = 0;
         Text<8> name;
@@ -33,12 +34,11 @@ void readfert() {
         float persistent_bacteria = 0.0f;
         float less_persistent_bacteria = 0.0f;
         float bacteria_to_solution = 0.0f;
-        const int status = io::read_fmt_status(fertiliser_unit, "(i4,1x,a8,6f8.3,2f11.0)", number, name, mineral_n,
-                                               mineral_p, organic_n, organic_p, ammonium_share, persistent_bacteria,
-                                               less_persistent_bacteria, bacteria_to_solution);
-        if (status == io::iostat_end) break;
-        check_database_status(fertiliser_unit, status,
-                              "a fertiliser record holds its number in columns 1-4 and eight numbers in columns 14-83");
+        if (!records.fixed("(i4,1x,a8,6f8.3,2f11.0)",
+                           "a fertiliser record holds its number in columns 1-4 and eight numbers in columns 14-83",
+                           number, name, mineral_n, mineral_p, organic_n, organic_p, ammonium_share,
+                           persistent_bacteria, less_persistent_bacteria, bacteria_to_solution))
+            break;
         // A blank number ends the table.
         if (number == 0) break;
         check_database_number(fertiliser_unit, 0, number, fminn.extent(1), fertnm.capacity, "fertiliser");

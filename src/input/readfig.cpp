@@ -7,11 +7,12 @@
 #include <set>
 #include <string>
 
+#include "input/checked_records.hpp"
 #include "input/config_line.hpp"
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
-#include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
@@ -48,7 +49,7 @@ constexpr int last_output_point = 70;
 constexpr int transfer_slots = 100;
 
 using config_line::Command;
-using config_line::place;
+using input_errors::stop_at_record;
 
 Text<13> read_name() {
     Text<13> name;
@@ -70,16 +71,15 @@ struct Reader {
     long line = 0;                 // line of the command being read
     std::set<int> units_in_use;    // units of the files that stay open
 
-    std::string where() const {
-        return "tavisk: " + io::file_name(fig_unit) + " line " + std::to_string(line) + ": ";
-    }
+    // Stops the run on the command's line: the reads of its file name and of
+    // the files it names may have moved the unit on since.
+    [[noreturn]] void stop_at_command(const std::string& what) const { stop_at_record(fig_unit, what, line); }
 
     // A number of the command that indexes the store must lie in its range.
     void require(std::int32_t value, std::int32_t last, const std::string& what, const std::string& range) const {
         if (value < 1 || value > last)
-            stop_run(where() + what + " " + std::to_string(value) + " is outside 1 to " + std::to_string(last) +
-                         " (" + range + ")",
-                     2);
+            stop_at_command(what + " " + std::to_string(value) + " is outside 1 to " + std::to_string(last) + " (" +
+                            range + ")");
     }
     void require_location(std::int32_t value, const char* what) const {
         require(value, mhyd, what, "the hydrograph storage locations that the configuration was counted for");
@@ -91,19 +91,41 @@ struct Reader {
     void claim_unit(int unit, const Text<13>& name, const char* what, std::int32_t number) {
         const std::string file(name.trimmed());
         if (units_in_use.count(unit) != 0)
-            stop_run(where() + what + " number " + std::to_string(number) +
-                         " is given to an earlier command of the same kind",
-                     2);
+            stop_at_command(std::string(what) + " number " + std::to_string(number) +
+                            " is given to an earlier command of the same kind");
         if (io::is_open(unit) && io::file_name(unit) != file)
-            stop_run(where() + what + " number " + std::to_string(number) + " would share unit " +
-                         std::to_string(unit) + " with " + io::file_name(unit),
-                     2);
+            stop_at_command(std::string(what) + " number " + std::to_string(number) + " would share unit " +
+                            std::to_string(unit) + " with " + io::file_name(unit));
         units_in_use.insert(unit);
     }
 
-    void pass_heading_lines(int unit, int count) {
-        Text<1> ignored;
-        for (int k = 0; k < count; ++k) io::read_fmt(unit, "(a1)", ignored);
+    // The file name of an inlet command, as written. The inlet number must
+    // have a slot (`last`, counted from `commands`).
+    Text<13> inlet_file(const Command& command, std::int32_t last, const char* kind, const char* commands) const {
+        require(command.arg1, last, std::string(kind) + " number", commands);
+        require_location(command.location, "output location");
+        return read_name();
+    }
+
+    // An inlet whose loads `reader` reads now from the file on `unit`.
+    static void read_inlet(std::int32_t n, Text<13> name, int unit, void (*reader)()) {
+        i = n;
+        caps(name);
+        io::open_input(unit, name.trimmed());
+        reader();
+    }
+
+    // An inlet whose file stays open for the routing to read hour by hour or
+    // day by day: its file must have a unit of its own and is left past its
+    // heading lines.
+    void open_inlet(const Command& command, std::int32_t last, const char* kind, const char* commands, int base,
+                    int heading_lines) {
+        const std::int32_t n = command.arg1;
+        Text<13> name = inlet_file(command, last, kind, commands);
+        caps(name);
+        claim_unit(base + n, name, kind, n);
+        io::open_input(base + n, name.trimmed());
+        input_records::skip_headings(base + n, heading_lines);
     }
 
     void write_save_heading(int unit, std::int32_t dated) {
@@ -211,38 +233,23 @@ struct Reader {
                 require_location(command.arg1, "first input location");
                 require_location(command.arg2, "second input location");
                 break;
-            case 6: {
-                require(n, mrech, "hourly inlet number", "the hourly inlet commands of the configuration");
-                require_location(command.location, "output location");
-                Text<13> name = read_name();
-                caps(name);
-                claim_unit(hourly_base + n, name, "hourly inlet", n);
-                io::open_input(hourly_base + n, name.trimmed());
-                pass_heading_lines(hourly_base + n, 6);
+            case 6:
+                open_inlet(command, mrech, "hourly inlet", "the hourly inlet commands of the configuration", hourly_base,
+                           6);
                 break;
-            }
             case 7: {
-                require(n, mrecm, "monthly inlet number", "the monthly inlet commands of the configuration");
-                require_location(command.location, "output location");
-                Text<13> name = read_name();
+                const Text<13> name =
+                    inlet_file(command, mrecm, "monthly inlet", "the monthly inlet commands of the configuration");
                 recmonps(command.location) = inlet_tag(name);
-                i = n;
-                caps(name);
-                io::open_input(monthly_unit, name.trimmed());
-                readmon();
+                read_inlet(n, name, monthly_unit, readmon);
                 break;
             }
-            case 8: {
-                require(n, mrecy, "yearly inlet number", "the yearly inlet commands of the configuration");
-                require_location(command.location, "output location");
-                Text<13> name = read_name();
-                i = n;
-                caps(name);
-                io::open_input(yearly_unit, name.trimmed());
-                readyr();
+            case 8:
+                read_inlet(n,
+                           inlet_file(command, mrecy, "yearly inlet", "the yearly inlet commands of the configuration"),
+                           yearly_unit, readyr);
                 io::close(yearly_unit);
                 break;
-            }
             case 9: {
                 Text<13> name = read_name();
                 if (n >= 1 && n <= last_save_file) {
@@ -254,41 +261,23 @@ struct Reader {
                 }
                 break;
             }
-            case 10: {
-                require(n, mrecd, "daily inlet number", "the daily inlet commands of the configuration");
-                require_location(command.location, "output location");
-                Text<13> name = read_name();
-                caps(name);
-                claim_unit(daily_base + n, name, "daily inlet", n);
-                io::open_input(daily_base + n, name.trimmed());
-                pass_heading_lines(daily_base + n, 6);
+            case 10:
+                open_inlet(command, mrecd, "daily inlet", "the daily inlet commands of the configuration", daily_base, 6);
                 break;
-            }
             case 11: {
-                require(n, mrecc, "constant inlet number", "the constant inlet commands of the configuration");
-                require_location(command.location, "output location");
-                Text<13> name = read_name();
+                const Text<13> name =
+                    inlet_file(command, mrecc, "constant inlet", "the constant inlet commands of the configuration");
                 reccnstps(command.location) = inlet_tag(name);
-                i = n;
-                caps(name);
-                io::open_input(constant_unit, name.trimmed());
-                readcnst();
+                read_inlet(n, name, constant_unit, readcnst);
                 break;
             }
             case 12:
                 require_location(command.location, "output location");
                 require_location(command.arg1, "input location");
                 break;
-            case 13: {
-                require(n, morve, "ORVE file number", "the ORVE commands of the configuration");
-                require_location(command.location, "output location");
-                Text<13> name = read_name();
-                caps(name);
-                claim_unit(orve_base + n, name, "ORVE file", n);
-                io::open_input(orve_base + n, name.trimmed());
-                pass_heading_lines(orve_base + n, 9);
+            case 13:
+                open_inlet(command, morve, "ORVE file", "the ORVE commands of the configuration", orve_base, 9);
                 break;
-            }
             case 14: {
                 Text<13> name = read_name();
                 if (n >= 1 && n <= last_concentration_file) {
@@ -316,9 +305,8 @@ struct Reader {
                         require(n, nauto, "output point number",
                                 "monthly and yearly means are kept for as many points as output-point commands were counted");
                     if (units_in_use.count(observed_base + n) != 0)
-                        stop_run(where() + "output point number " + std::to_string(n) +
-                                     " is given to an earlier output-point command",
-                                 2);
+                        stop_at_command("output point number " + std::to_string(n) +
+                                        " is given to an earlier output-point command");
                     units_in_use.insert(observed_base + n);
                     // Both files are connected anew on every run, so the run
                     // reads its observed data and writes its output point from
@@ -362,15 +350,14 @@ void readfig() {
         reader.line = io::record_number(fig_unit);
         ++reader.entry;
         if (reader.entry > mhyd)
-            stop_run(reader.where() + "the configuration has more command lines than the " + std::to_string(mhyd) +
-                         " entries of the command list (the largest output location plus the save, output-point" +
-                         " and transfer commands, plus 1): several commands write the same location",
-                     2);
+            reader.stop_at_command("the configuration has more command lines than the " + std::to_string(mhyd) +
+                                   " entries of the command list (the largest output location plus the save," +
+                                   " output-point and transfer commands, plus 1): several commands write the same" +
+                                   " location");
         Command command = config_line::parse(fig_unit, line, form);
         if (command.code < 0)
-            stop_run(reader.where() + "command code " + std::to_string(command.code) +
-                         " is not a command: codes run from 0 (the end of the list) upwards",
-                     2);
+            reader.stop_at_command("command code " + std::to_string(command.code) +
+                                   " is not a command: codes run from 0 (the end of the list) upwards");
         // The project form has no column for the transfer number: transfers
         // take the numbers 1, 2, ... in the order of their lines.
         if (form == config_line::Form::project) command.arg5 = command.code == 4 ? ++transfers : 0;

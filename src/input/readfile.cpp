@@ -8,15 +8,16 @@
 #include <string>
 
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
-#include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {
 using namespace tavisk::parm;
+using input_errors::stop_at_record;
 
 namespace {
 
@@ -45,16 +46,11 @@ void open_named(int unit, Text<13>& name) {
     io::open_input(unit, name.trimmed());
 }
 
-std::string place() {
-    return "tavisk: " + io::file_name(cio_unit) + " line " + std::to_string(io::record_number(cio_unit)) + ": ";
-}
-
 // Numbers that index the store are checked where they are read.
 void check_gauge_files(std::int32_t count, const char* name, const char* kind) {
     if (count > gauge_file_capacity)
-        stop_run(place() + name + " is " + std::to_string(count) + ", but at most " +
-                     std::to_string(gauge_file_capacity) + " " + kind + " files can be named",
-                 2);
+        stop_at_record(cio_unit, std::string(name) + " is " + std::to_string(count) + ", but at most " +
+                                     std::to_string(gauge_file_capacity) + " " + kind + " files can be named");
 }
 
 // A list of `count` free-form integers that may run over several lines and
@@ -69,10 +65,10 @@ void read_selection(FArray<std::int32_t, 1>& list, int count, int largest, const
         if (list(k) > 0) ++selected;
     for (int k = 1; k <= selected; ++k) {
         if (list(k) < 1 || list(k) > largest)
-            stop_run(place() + "entry " + std::to_string(k) + " of the " + what + " list is " +
-                         std::to_string(list(k)) + ": the " + std::to_string(selected) +
-                         " variables selected must come first, each a number from 1 to " + std::to_string(largest),
-                     2);
+            stop_at_record(cio_unit, "entry " + std::to_string(k) + " of the " + what + " list is " +
+                                         std::to_string(list(k)) + ": the " + std::to_string(selected) +
+                                         " variables selected must come first, each a number from 1 to " +
+                                         std::to_string(largest));
     }
 }
 

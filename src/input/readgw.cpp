@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "input/checked_records.hpp"
 #include "input/input.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
@@ -13,6 +14,7 @@
 namespace tavisk {
 
 using namespace tavisk::parm;
+using input_records::skip_heading;
 
 namespace {
 
@@ -32,10 +34,7 @@ bool read_optional(float& target) {
 
 void readgw() {
     const int hru = ihru;
-    {
-        Text<1> heading;
-        io::read_fmt(gw_unit, "(a)", heading);
-    }
+    skip_heading(gw_unit);
     io::read_list(gw_unit, shallst(hru));
     io::read_list(gw_unit, deepst(hru));
     io::read_list(gw_unit, delay(hru));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "input/checked_records.hpp"
 #include "input/input.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
@@ -13,6 +14,7 @@
 namespace tavisk {
 
 using namespace tavisk::parm;
+using input_records::skip_heading;
 
 namespace {
 
@@ -37,10 +39,7 @@ bool skip_optional() {
 
 void readhru() {
     const int hru = ihru;
-    {
-        Text<1> heading;
-        io::read_fmt(hru_unit, "(a)", heading);
-    }
+    skip_heading(hru_unit);
     io::read_list(hru_unit, hru_fr(hru));
     io::read_list(hru_unit, slsubbsn(hru));
     io::read_list(hru_unit, hru_slp(hru));

@@ -2,7 +2,6 @@
 // month of the simulated years.
 #include <algorithm>
 #include <cstdint>
-#include <string>
 
 #include "input/checked_records.hpp"
 #include "input/input.hpp"
@@ -15,9 +14,7 @@
 namespace tavisk {
 
 using namespace tavisk::parm;
-using input_records::refuse_file;
-using input_records::refuse_record;
-using input_records::skip_heading;
+using input_records::skip_headings;
 
 namespace {
 
@@ -40,19 +37,12 @@ void readmon() {
     std::int32_t month_field = 0;
     std::int32_t year_field = 0;
 
-    for (int heading = 1; heading <= 6; ++heading) skip_heading(monthly_unit);
+    skip_headings(monthly_unit, 6);
 
-    // The file may begin before the run: the records before the first
-    // simulated year are read and overwritten, and the first record of that
-    // year becomes month 1 of year 1, whatever its month.
-    for (;;) {
-        const int status = read_month(source, 1, 1, month_field, year_field);
-        if (status == io::iostat_end)
-            refuse_file(monthly_unit,
-                        "the file ends without a record of the first simulated year " + std::to_string(iyr));
-        if (status > 0) refuse_record(monthly_unit, "expected a month, a year and 18 loads");
-        if (year_field == iyr) break;
-    }
+    // The first record of the first simulated year becomes month 1 of year 1,
+    // whatever its month.
+    point_source_tables::read_to_first_year(monthly_unit, "expected a month, a year and 18 loads", year_field,
+                                            [&] { return read_month(source, 1, 1, month_field, year_field); });
 
     // The later records follow month by month; their dates are not compared.
     // The end of the file leaves the months not read without loads.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/text.hpp"
@@ -13,6 +14,7 @@
 namespace tavisk {
 
 using namespace tavisk::parm;
+using input_errors::stop_at_record;
 
 void readops() {
     constexpr int ops_unit = 111;

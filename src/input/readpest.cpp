@@ -15,7 +15,7 @@ namespace tavisk {
 
 using namespace tavisk::parm;
 using input_records::check_database_number;
-using input_records::check_database_status;
+using input_records::DatabaseRecords;
 
 namespace {
 
@@ -28,6 +28,7 @@ float daily_decay(float half_life) { return half_life > 0.0f ? std::exp(-0.693f 
 }  // namespace
 
 void readpest() {
+    DatabaseRecords records(pesticide_unit);
     for (;;) {
         std::int32_t number = 0;
         Text<17> name;
@@ -37,12 +38,11 @@ void readpest() {
         float half_life_soil = 0.0f;
         float application_efficiency = 0.0f;
         float solubility = 0.0f;
-        const int status =
-            io::read_fmt_status(pesticide_unit, "(i3,a17,f10.1,f5.2,f8.1,f8.1,f5.2,f11.3)", number, name, sorption,
-                                wash_off, half_life_foliage, half_life_soil, application_efficiency, solubility);
-        if (status == io::iostat_end) break;
-        check_database_status(pesticide_unit, status,
-                              "a pesticide record holds its number in columns 1-3 and six numbers in columns 21-67");
+        if (!records.fixed("(i3,a17,f10.1,f5.2,f8.1,f8.1,f5.2,f11.3)",
+                           "a pesticide record holds its number in columns 1-3 and six numbers in columns 21-67",
+                           number, name, sorption, wash_off, half_life_foliage, half_life_soil,
+                           application_efficiency, solubility))
+            break;
         // A blank number ends the table.
         if (number == 0) break;
         check_database_number(pesticide_unit, 0, number, skoc.extent(1), pname.capacity, "pesticide");

@@ -9,6 +9,7 @@
 
 #include "input/checked_records.hpp"
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/intrinsics.hpp"
 #include "platform/io.hpp"
@@ -20,8 +21,8 @@ namespace tavisk {
 
 using namespace tavisk::parm;
 using input_records::check_database_number;
-using input_records::check_database_status;
-using input_records::refuse_record;
+using input_records::DatabaseRecords;
+using input_errors::refuse_record;
 
 namespace {
 
@@ -77,6 +78,7 @@ void fit_uptake_curve(FArray<float, 2>& fractions, int slot, FArray<float, 1>& s
 }  // namespace
 
 void readplant() {
+    DatabaseRecords records(crop_unit);
     for (;;) {
         std::int32_t number = 0;
         Text<4> code;
@@ -86,27 +88,24 @@ void readplant() {
         float stress_and_cover[10] = {};
         float trees[5] = {};
 
-        int status = io::read_list_status(crop_unit, number, code, land_class);
-        if (status == io::iostat_end) break;
-        check_database_status(crop_unit, status,
-                              "the first record of a crop entry does not hold a crop number, a code and a land-cover "
-                              "class");
+        if (!records.values("the first record of a crop entry does not hold a crop number, a code and a "
+                            "land-cover class",
+                            number, code, land_class))
+            break;
         const long first_line = io::record_number(crop_unit);
-        status = io::read_list_status(crop_unit, std::span<float>(growth));
-        if (status == io::iostat_end) break;
-        check_database_status(crop_unit, status, "the second record of a crop entry does not hold 10 numbers");
+        if (!records.values("the second record of a crop entry does not hold 10 numbers", std::span<float>(growth)))
+            break;
         const long growth_line = io::record_number(crop_unit);
-        status = io::read_list_status(crop_unit, std::span<float>(temperatures_and_nutrients));
-        if (status == io::iostat_end) break;
-        check_database_status(crop_unit, status, "the third record of a crop entry does not hold 10 numbers");
+        if (!records.values("the third record of a crop entry does not hold 10 numbers",
+                            std::span<float>(temperatures_and_nutrients)))
+            break;
         const long nutrient_line = io::record_number(crop_unit);
-        status = io::read_list_status(crop_unit, std::span<float>(stress_and_cover));
-        if (status == io::iostat_end) break;
-        check_database_status(crop_unit, status, "the fourth record of a crop entry does not hold 10 numbers");
-        status = io::read_fmt_status(crop_unit, "(5f8.3)", std::span<float>(trees));
-        if (status == io::iostat_end) break;
-        check_database_status(crop_unit, status,
-                              "the fifth record of a crop entry does not hold 5 numbers in columns 1-40");
+        if (!records.values("the fourth record of a crop entry does not hold 10 numbers",
+                            std::span<float>(stress_and_cover)))
+            break;
+        if (!records.fixed("(5f8.3)", "the fifth record of a crop entry does not hold 5 numbers in columns 1-40",
+                           std::span<float>(trees)))
+            break;
 
         if (number < 1) break;
         check_database_number(crop_unit, first_line, number, bio_e.extent(1), cpnm.capacity, "crop");

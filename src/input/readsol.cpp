@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
@@ -17,6 +18,7 @@
 namespace tavisk {
 
 using namespace tavisk::parm;
+using input_errors::stop_at_record;
 
 namespace {
 

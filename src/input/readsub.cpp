@@ -6,9 +6,9 @@
 #include <string>
 
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
-#include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
 #include "state/parm.hpp"
@@ -16,6 +16,7 @@
 namespace tavisk {
 
 using namespace tavisk::parm;
+using input_errors::stop_at_record;
 
 namespace {
 
@@ -99,12 +100,6 @@ void read_hru_files(HruLine& line) {
 }
 
 }  // namespace
-
-[[noreturn]] void stop_at_record(int unit, std::string_view what) {
-    stop_run("tavisk: " + io::file_name(unit) + " line " + std::to_string(io::record_number(unit)) + ": " +
-                 std::string(what),
-             2);
-}
 
 void readsub() {
     const int sub = i;

@@ -12,7 +12,7 @@ namespace tavisk {
 
 using namespace tavisk::parm;
 using input_records::check_database_number;
-using input_records::check_database_status;
+using input_records::DatabaseRecords;
 
 namespace {
 
@@ -21,17 +21,17 @@ constexpr int tillage_unit = 105;
 }  // namespace
 
 void readtill() {
+    DatabaseRecords records(tillage_unit);
     for (;;) {
         std::int32_t number = 0;
         Text<8> name;
         float mixing_efficiency = 0.0f;
         float mixing_depth = 0.0f;
-        const int status = io::read_fmt_status(tillage_unit, "(i4,4x,a8,8x,f8.3,8x,f8.3)", number, name,
-                                               mixing_efficiency, mixing_depth);
-        if (status == io::iostat_end) break;
-        check_database_status(tillage_unit, status,
-                              "a tillage record holds its number in columns 1-4, its mixing efficiency in columns "
-                              "25-32 and its depth in columns 41-48");
+        if (!records.fixed("(i4,4x,a8,8x,f8.3,8x,f8.3)",
+                           "a tillage record holds its number in columns 1-4, its mixing efficiency in columns "
+                           "25-32 and its depth in columns 41-48",
+                           number, name, mixing_efficiency, mixing_depth))
+            break;
         // A blank number ends the table.
         if (number == 0) break;
         check_database_number(tillage_unit, 0, number, effmix.extent(1), tillnm.capacity, "tillage");

@@ -14,7 +14,7 @@ namespace tavisk {
 
 using namespace tavisk::parm;
 using input_records::check_database_number;
-using input_records::check_database_status;
+using input_records::DatabaseRecords;
 
 namespace {
 
@@ -31,6 +31,7 @@ float bounded_fraction(float fraction) {
 }  // namespace
 
 void readurban() {
+    DatabaseRecords records(urban_unit);
     for (;;) {
         std::int32_t number = 0;
         Text<4> name;
@@ -38,17 +39,15 @@ void readurban() {
         float connected_impervious = 0.0f;
         float second[8] = {};
 
-        int status =
-            io::read_fmt_status(urban_unit, "(i3,1x,a4,56x,2f8.3)", number, name, impervious, connected_impervious);
-        if (status == io::iostat_end) break;
-        check_database_status(urban_unit, status,
-                              "the first record of an urban type holds its number in columns 1-3 and two fractions "
-                              "in columns 65-80");
+        if (!records.fixed("(i3,1x,a4,56x,2f8.3)",
+                           "the first record of an urban type holds its number in columns 1-3 and two fractions "
+                           "in columns 65-80",
+                           number, name, impervious, connected_impervious))
+            break;
         const long first_line = io::record_number(urban_unit);
-        status = io::read_fmt_status(urban_unit, "(4x,7f8.3,f6.1)", std::span<float>(second));
-        if (status == io::iostat_end) break;
-        check_database_status(urban_unit, status,
-                              "the second record of an urban type holds eight numbers in columns 5-66");
+        if (!records.fixed("(4x,7f8.3,f6.1)", "the second record of an urban type holds eight numbers in columns 5-66",
+                           std::span<float>(second)))
+            break;
         // A blank number ends the table.
         if (number == 0) break;
         check_database_number(urban_unit, first_line, number, fimp.extent(1), urbname.capacity, "urban");

@@ -2,7 +2,6 @@
 // simulated year.
 #include <algorithm>
 #include <cstdint>
-#include <string>
 
 #include "input/checked_records.hpp"
 #include "input/input.hpp"
@@ -15,9 +14,7 @@
 namespace tavisk {
 
 using namespace tavisk::parm;
-using input_records::refuse_file;
-using input_records::refuse_record;
-using input_records::skip_heading;
+using input_records::skip_headings;
 
 namespace {
 
@@ -39,18 +36,11 @@ void readyr() {
     const int source = i;
     std::int32_t year_field = 0;
 
-    for (int heading = 1; heading <= 6; ++heading) skip_heading(yearly_unit);
+    skip_headings(yearly_unit, 6);
 
-    // Records of years before the run are read and overwritten; the record of
-    // the first simulated year becomes year 1.
-    for (;;) {
-        const int status = read_year(source, 1, year_field);
-        if (status == io::iostat_end)
-            refuse_file(yearly_unit,
-                        "the file ends without a record of the first simulated year " + std::to_string(iyr));
-        if (status > 0) refuse_record(yearly_unit, "expected a year and 18 loads");
-        if (year_field == iyr) break;
-    }
+    // The record of the first simulated year becomes year 1.
+    point_source_tables::read_to_first_year(yearly_unit, "expected a year and 18 loads", year_field,
+                                            [&] { return read_year(source, 1, year_field); });
 
     // The later records follow year by year; their years are not compared.
     const int years = std::min<int>(nbyr + 2, floyr.extent(2));

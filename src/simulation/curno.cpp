@@ -37,10 +37,7 @@ void curno(float cn, int h) {
     const float x2 = std::max(sol_sumul(h), x1 + 0.01f);
     const float y1 = 1.0f - s3 / smx(h);
     const float y2 = 1.0f - 2.54f / smx(h);
-    const float at_field_capacity = std::log(x1 / y1 - x1);
-    const float at_saturation = std::log(x2 / y2 - x2);
-    wrt(2, h) = (at_field_capacity - at_saturation) / (x2 - x1);
-    wrt(1, h) = at_field_capacity + wrt(2, h) * x1;
+    ascrv(y1, y2, x1, x2, wrt(1, h), wrt(2, h));
 
     sci(h) = 0.9f * smx(h);
 }

@@ -9,7 +9,7 @@
 #include "input/input.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
-#include "readers1_support.hpp"
+#include "input_fixture.hpp"
 #include "state/parm.hpp"
 
 using namespace tavisk;
@@ -19,10 +19,10 @@ namespace {
 
 float s_curve(float x, float a, float b) { return x / (x + std::exp(a - b * x)); }
 
-class DemoFilesTest : public tavisk::testing::ReaderTest {
+class DemoFilesTest : public tavisk::testing::BasinReaderTest {
 protected:
     void SetUp() override {
-        ReaderTest::SetUp();
+        BasinReaderTest::SetUp();
         // The demo's own counts: 3 subbasins, 3 reaches, 1 reservoir, one
         // monthly point source, the database sizes and a two-year run.
         counts.msub = 4;

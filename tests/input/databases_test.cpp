@@ -8,7 +8,7 @@
 #include "input/input.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
-#include "readers1_support.hpp"
+#include "input_fixture.hpp"
 #include "state/parm.hpp"
 
 using namespace tavisk;
@@ -45,7 +45,7 @@ std::vector<std::string> join(const std::vector<Crop>& crops) {
     return all;
 }
 
-class ReadplantTest : public tavisk::testing::ReaderTest {
+class ReadplantTest : public tavisk::testing::BasinReaderTest {
 protected:
     void read_crops(const std::vector<std::string>& records) {
         rsdco = 0.05f;
@@ -189,7 +189,7 @@ TEST_F(ReadplantTest, RefusesEntriesWithoutASlotOrALeafAreaCurve) {
     }
 }
 
-class DatabaseTest : public tavisk::testing::ReaderTest {};
+class DatabaseTest : public tavisk::testing::BasinReaderTest {};
 
 std::string tillage_line(int number, const std::string& name, const std::string& efficiency, const std::string& depth) {
     return field(number == 0 ? "" : std::to_string(number), 4) + "    " + left(name, 8) + std::string(8, ' ') +

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/input.hpp"
-#include "project_folder.hpp"
+#include "input_fixture.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {
@@ -139,10 +139,10 @@ TEST_F(CountTest, BlankLinesShiftFreeFormRecordsAsInTheReader) {
 }
 
 TEST_F(CountTest, DatabaseScans) {
-    write_file("fert.dat", {});
+    write_lines("fert.dat", {});
     std::filesystem::remove(folder() / "urban.dat");
     // A record number that cannot be read counts as 0 and the scan goes on.
-    write_file("pest.dat", {"  1ATRAZINE", " x2BAD", " 30LAST"});
+    write_lines("pest.dat", {"  1ATRAZINE", " x2BAD", " 30LAST"});
     getallo();
     EXPECT_EQ(mfdb, 1);
     EXPECT_EQ(mudb, 1);
@@ -261,12 +261,12 @@ TEST_F(CountTest, ForecastRegions) {
         forecast.push_back("     " + std::to_string(region));
         for (int k = 0; k < 10; ++k) forecast.push_back("  1.00  2.00");
     }
-    write_file("fcst.fct", forecast);
+    write_lines("fcst.fct", forecast);
     getallo();
     EXPECT_EQ(mfcst, 4);
     pstflg.deallocate();
 
-    write_file("fcst.fct", {"forecast statistics", "     0"});
+    write_lines("fcst.fct", {"forecast statistics", "     0"});
     getallo();
     EXPECT_EQ(mfcst, 1);
 }

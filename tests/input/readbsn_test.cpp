@@ -9,7 +9,7 @@
 #include "input/input.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
-#include "readers1_support.hpp"
+#include "input_fixture.hpp"
 #include "state/parm.hpp"
 
 using namespace tavisk;
@@ -136,7 +136,7 @@ std::vector<std::string> first(const std::vector<std::string>& records, std::siz
     return std::vector<std::string>(records.begin(), records.begin() + static_cast<long>(count));
 }
 
-class ReadbsnTest : public tavisk::testing::ReaderTest {
+class ReadbsnTest : public tavisk::testing::BasinReaderTest {
 protected:
     void read_basin(const std::vector<std::string>& records) {
         open_file(103, "valley.bsn", lines(records));
@@ -325,7 +325,7 @@ TEST_F(ReadbsnTest, ABlankWatershedQualityNameOpensNoFileAndGivesTheDefaults) {
     EXPECT_FLOAT_EQ(mumax, 2.0f / 24.0f);
 }
 
-class ReadwwqTest : public tavisk::testing::ReaderTest {
+class ReadwwqTest : public tavisk::testing::BasinReaderTest {
 protected:
     void read_quality(const std::string& text, int routing) {
         ievent = routing;

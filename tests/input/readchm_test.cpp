@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "input/input.hpp"
-#include "hru_readers_fixture.hpp"
+#include "input_fixture.hpp"
 
-namespace tavisk::testing::hru_readers {
+namespace tavisk::testing {
 namespace {
 
 using namespace tavisk::parm;
@@ -31,10 +31,10 @@ std::string chemical_text(const std::vector<std::string>& pesticides) {
     return t;
 }
 
-class ReadchmTest : public ReaderTest {
+class ReadchmTest : public HruReaderTest {
 protected:
     void read(const std::string& text, int hru = 1) {
-        provide(106, "hru.chm", text);
+        open_file(106, "hru.chm", text);
         ihru = hru;
         readchm();
     }
@@ -112,10 +112,10 @@ std::string practice(int month, int day, int year, int code, int first, const st
     return line + "\n";
 }
 
-class ReadopsTest : public ReaderTest {
+class ReadopsTest : public HruReaderTest {
 protected:
     void read(const std::string& text, int hru = 1) {
-        provide(111, "hru.ops", text);
+        open_file(111, "hru.ops", text);
         ihru = hru;
         readops();
     }
@@ -166,4 +166,4 @@ TEST_F(ReadopsTest, MoreThanTwentyPracticesStopTheRun) {
 }
 
 }  // namespace
-}  // namespace tavisk::testing::hru_readers
+}  // namespace tavisk::testing

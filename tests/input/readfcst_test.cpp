@@ -8,7 +8,7 @@
 #include "input/input.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
-#include "readers1_support.hpp"
+#include "input_fixture.hpp"
 #include "state/parm.hpp"
 
 using namespace tavisk;
@@ -50,7 +50,7 @@ std::vector<std::string> region_block(const std::string& region, float dry_to_we
             twelve(62.0f),     twelve(9.0f), months(skew),  months(dry_to_wet), months(wet_to_wet), months(wet_days)};
 }
 
-class ReadfcstTest : public tavisk::testing::ReaderTest {
+class ReadfcstTest : public tavisk::testing::BasinReaderTest {
 protected:
     void read_forecast(const std::vector<std::string>& records) {
         open_file(109, "forecast.dat", lines(records));
@@ -123,10 +123,10 @@ TEST_F(ReadfcstTest, ARegionWithoutASlotOrAMissingRecordStopsTheRun) {
     EXPECT_NE(message.find("short.dat"), std::string::npos) << message;
 }
 
-class ReadatmodepTest : public tavisk::testing::ReaderTest {
+class ReadatmodepTest : public tavisk::testing::BasinReaderTest {
 protected:
     void SetUp() override {
-        ReaderTest::SetUp();
+        BasinReaderTest::SetUp();
         rcn = 1.0f;
         rcn_sub_bsn = 0.2f;
         subtot = 5;

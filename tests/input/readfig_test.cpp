@@ -9,7 +9,7 @@
 
 #include "input/input.hpp"
 #include "platform/io.hpp"
-#include "project_folder.hpp"
+#include "input_fixture.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {
@@ -47,7 +47,7 @@ protected:
     }
     // Creates the store for the counts and reads the configuration `lines`.
     void read(const std::vector<std::string>& lines, int project = 0) {
-        write_file("config.fig", lines);
+        write_lines("config.fig", lines);
         count_project(counts_);
         allocate_parms();
         for (int k = 1; k <= 60; ++k) title(k) = std::string("T") + std::to_string(k % 10) + "  ";
@@ -142,7 +142,7 @@ TEST_F(ConfigurationTest, ConcentrationHeadingAndOutputPoints) {
 
 TEST_F(ConfigurationTest, InletFilesThatStayOpen) {
     std::vector<std::string> hourly = {"h1", "h2", "h3", "h4", "h5", "h6", "  1 2001 0 1.0"};
-    write_file("hourly.dat", hourly);
+    write_lines("hourly.dat", hourly);
     read({normal_line(6, 4, 2, 0, 0, "50"), file_line("Hourly.dat"), normal_line(0, 0)});
     EXPECT_FLOAT_EQ(rnum1s(1), 5.0f);
     std::string_view record;
@@ -242,7 +242,7 @@ TEST_F(ConfigurationTest, ProjectAdjustments) {
     no3cnst(1) = 10.0f;
     flocnst(1) = 4.0f;
     cmtl1cnst(1) = 3.0f;
-    write_file("config.fig", {project_line(0, 0)});
+    write_lines("config.fig", {project_line(0, 0)});
     isproj = 2;
     io::open_input(102, "config.fig");
     readfig();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/input.hpp"
-#include "project_folder.hpp"
+#include "input_fixture.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {
@@ -147,7 +147,7 @@ TEST_F(MasterFileTest, GaugeAndForecastDefaults) {
     set_line("file.cio", 32, "100  | FCSTDAY");
     set_line("file.cio", 33, "0    | FCSTCYCLES");
     set_line("file.cio", 45, "Forecast.DAT");
-    write_file("forecast.dat", {"forecast statistics", "     0"});
+    write_lines("forecast.dat", {"forecast statistics", "     0"});
     read();
     EXPECT_EQ(nrgfil, 10);
     EXPECT_EQ(nrtot, 30);

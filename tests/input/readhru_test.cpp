@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "input/input.hpp"
-#include "hru_readers_fixture.hpp"
+#include "input_fixture.hpp"
 
-namespace tavisk::testing::hru_readers {
+namespace tavisk::testing {
 namespace {
 
 using namespace tavisk::parm;
@@ -20,10 +20,10 @@ std::string records(const std::vector<std::string>& values) {
     return text;
 }
 
-class ReadhruTest : public ReaderTest {
+class ReadhruTest : public HruReaderTest {
 protected:
     void SetUp() override {
-        ReaderTest::SetUp();
+        HruReaderTest::SetUp();
         i = 1;
         sub_km(1) = 0.1f;
         esco(1) = 0.9f;  // basin values
@@ -31,7 +31,7 @@ protected:
         depimp_bsn = 6000.0f;
     }
     void read(const std::vector<std::string>& values, int hru = 1) {
-        provide(108, "hru.hru", records(values));
+        open_file(108, "hru.hru", records(values));
         ihru = hru;
         readhru();
     }
@@ -122,19 +122,19 @@ TEST_F(ReadhruTest, BadOptionalValueKeepsItsValueAndMandatoryOneStops) {
 
     values = mandatory;
     values[3] = "rough";
-    provide(108, "hru.hru", records(values));
+    open_file(108, "hru.hru", records(values));
     std::string message = stop_message([] { readhru(); });
     EXPECT_NE(message.find("hru.hru line 5"), std::string::npos) << message;
 
-    provide(108, "hru.hru", records({"0.2", "60"}));
+    open_file(108, "hru.hru", records({"0.2", "60"}));
     message = stop_message([] { readhru(); });
     EXPECT_NE(message.find("hru.hru"), std::string::npos) << message;
 }
 
-class ReadgwTest : public ReaderTest {
+class ReadgwTest : public HruReaderTest {
 protected:
     void read(const std::vector<std::string>& values, int hru = 1) {
-        provide(110, "hru.gw", records(values));
+        open_file(110, "hru.gw", records(values));
         ihru = hru;
         readgw();
     }
@@ -165,10 +165,10 @@ TEST_F(ReadgwTest, ShortFileStopsTheRunBeforeItsOptionalRecords) {
     EXPECT_FLOAT_EQ(gwht(1), 0.0f);
     EXPECT_FLOAT_EQ(shallst_n(1), 0.0f);
 
-    provide(110, "hru.gw", records({"100", "500", "31"}));
+    open_file(110, "hru.gw", records({"100", "500", "31"}));
     const std::string message = stop_message([] { readgw(); });
     EXPECT_NE(message.find("hru.gw"), std::string::npos) << message;
 }
 
 }  // namespace
-}  // namespace tavisk::testing::hru_readers
+}  // namespace tavisk::testing

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "input/input.hpp"
-#include "hru_readers_fixture.hpp"
+#include "input_fixture.hpp"
 
-namespace tavisk::testing::hru_readers {
+namespace tavisk::testing {
 namespace {
 
 using namespace tavisk::parm;
@@ -53,10 +53,10 @@ std::string op_text(const Op& o) {
 
 Op end_of_year() { return Op{}; }
 
-class ReadmgtTest : public ReaderTest {
+class ReadmgtTest : public HruReaderTest {
 protected:
     void SetUp() override {
-        ReaderTest::SetUp();
+        HruReaderTest::SetUp();
         // Crops 2 (harvest index below 1) and 3 (above 1); urban types 1 and 3.
         hvsti(2) = 0.5f;
         cnyld(2) = 0.02f;
@@ -74,7 +74,7 @@ protected:
     void read(const Header& h, const std::vector<Op>& ops, int hru = 1) {
         std::string text = header_text(h);
         for (const Op& o : ops) text += op_text(o);
-        provide(109, "hru.mgt", text);
+        open_file(109, "hru.mgt", text);
         ihru = hru;
         readmgt();
     }
@@ -147,7 +147,7 @@ TEST_F(ReadmgtTest, FilterStripFactorsAreClampedToOneAndZero) {
 TEST_F(ReadmgtTest, RotationCountOfZeroReadsNoOperationRecord) {
     Header h;
     h.nrot = 0;
-    provide(109, "hru.mgt", header_text(h) + "this line is not an operation record\n");
+    open_file(109, "hru.mgt", header_text(h) + "this line is not an operation record\n");
     readmgt();
     EXPECT_EQ(nrot(1), 0);
     EXPECT_EQ(io::is_open(109), false);
@@ -342,7 +342,7 @@ TEST_F(ReadmgtTest, UrbanLandTypeMustBeARowOfTheDatabase) {
 // are the first to run out.
 class ReadmgtRoomyCropsTest : public ReadmgtTest {
 protected:
-    void Adjust(Counts& counts) override { counts.mcr = 6; }
+    ReadmgtRoomyCropsTest() { counts.mcr = 6; }
 };
 
 TEST_F(ReadmgtRoomyCropsTest, MoreCurveNumbersInAYearThanTheSlotsHoldStopTheRun) {
@@ -364,16 +364,16 @@ TEST_F(ReadmgtTest, MissingOrMalformedRecordsStopTheRun) {
 
     std::string bad = op_text(Op{5, 1, 0, 2});
     bad.replace(19, 4, "abcd");
-    provide(109, "hru.mgt", header_text(h) + bad);
+    open_file(109, "hru.mgt", header_text(h) + bad);
     message = stop_message([] { readmgt(); });
     EXPECT_NE(message.find("hru.mgt line 31"), std::string::npos) << message;
 
     std::string text = header_text(h);
     text.replace(text.find("70.0"), 4, "seventy");
-    provide(109, "hru.mgt", text);
+    open_file(109, "hru.mgt", text);
     message = stop_message([] { readmgt(); });
     EXPECT_NE(message.find("hru.mgt line 11"), std::string::npos) << message;
 }
 
 }  // namespace
-}  // namespace tavisk::testing::hru_readers
+}  // namespace tavisk::testing

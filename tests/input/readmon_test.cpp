@@ -7,7 +7,7 @@
 #include "input/input.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
-#include "readers1_support.hpp"
+#include "input_fixture.hpp"
 #include "state/parm.hpp"
 
 using namespace tavisk;
@@ -33,10 +33,10 @@ std::vector<std::string> with_headings(const std::vector<std::string>& records) 
     return all;
 }
 
-class PointSourceTest : public tavisk::testing::ReaderTest {
+class PointSourceTest : public tavisk::testing::BasinReaderTest {
 protected:
     void SetUp() override {
-        ReaderTest::SetUp();
+        BasinReaderTest::SetUp();
         i = 2;
         iyr = 2001;
         nbyr = 3;
@@ -101,14 +101,14 @@ TEST_F(PointSourceTest, AFileWithoutTheStartYearStopsTheRunWithItsReason) {
                                 lines(with_headings({"1 1999 " + loads(1.0f, 1.0f), "2 1999 " + loads(1.0f, 1.0f)})));
     io::open_input(107, "pnt2.mon");
     std::string message = stop_message([] { readmon(); });
-    EXPECT_NE(message.find("pnt2.mon line 8: the file ends without a record of the first simulated year 2001"),
+    EXPECT_NE(message.find("pnt2.mon line 8: the file ends here, before a record of the first simulated year 2001"),
               std::string::npos)
         << message;
 
     tavisk::testing::write_file("pnt2.yr", lines(with_headings({"2005 " + loads(1.0f, 1.0f)})));
     io::open_input(108, "pnt2.yr");
     message = stop_message([] { readyr(); });
-    EXPECT_NE(message.find("pnt2.yr line 7: the file ends without a record of the first simulated year 2001"),
+    EXPECT_NE(message.find("pnt2.yr line 7: the file ends here, before a record of the first simulated year 2001"),
               std::string::npos)
         << message;
 }

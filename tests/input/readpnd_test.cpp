@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "input/input.hpp"
-#include "hru_readers_fixture.hpp"
+#include "input_fixture.hpp"
 
-namespace tavisk::testing::hru_readers {
+namespace tavisk::testing {
 namespace {
 
 using namespace tavisk::parm;
@@ -22,10 +22,10 @@ std::string pond_text(const std::vector<std::string>& values) {
     return text;
 }
 
-class ReadpndTest : public ReaderTest {
+class ReadpndTest : public HruReaderTest {
 protected:
     void SetUp() override {
-        ReaderTest::SetUp();
+        HruReaderTest::SetUp();
         i = 2;
         nhru = 1;  // the subbasin holds HRUs 2 and 3
         hrutot(2) = 2;
@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(ReadpndTest, EmptyFileGivesNoPondNoWetlandAndTheDefaults) {
-    provide(104, "sub.pnd", "");
+    open_file(104, "sub.pnd", "");
     readpnd();
     for (int hru : {2, 3}) {
         EXPECT_FLOAT_EQ(pnd_fr(hru), 0.0f);
@@ -55,7 +55,7 @@ TEST_F(ReadpndTest, PondValuesAreCutConvertedAndCopiedToEveryHru) {
     // fr, psa, pvol, esa, evol, vol (above pvol), sed, nsed, k, flood months,
     // target days, settling rates, chla, secchi, nitrate..organic P, then
     // the end of the file after record 24.
-    provide(104, "sub.pnd", pond_text({"0.4", "2", "5", "3", "8", "7", "100", "50", "0.5", "4", "6", "0", "36.5",
+    open_file(104, "sub.pnd", pond_text({"0.4", "2", "5", "3", "8", "7", "100", "50", "0.5", "4", "6", "0", "36.5",
                                        "73", "10", "bad", "0", "2", "1.5", "0.1", "2", "0.2"}));
     readpnd();
     for (int hru : {2, 3}) {
@@ -102,7 +102,7 @@ TEST_F(ReadpndTest, WetlandNutrientsAreFormedOnTheVolumeItStartsWith) {
     // Above the normal volume: 0.95 of it. Blank: the set-up starts the
     // wetland at its normal volume, and so do its nutrient masses.
     for (const Case& c : {Case{"12", 9.5f, 9.5f}, Case{"6", 6.0f, 6.0f}, Case{"0", 0.0f, 10.0f}}) {
-        provide(104, "sub.pnd", pond_text(wetland_file(c.volume)));
+        open_file(104, "sub.pnd", pond_text(wetland_file(c.volume)));
         readpnd();
         EXPECT_EQ(ipnd1(2), 5);
         EXPECT_EQ(ipnd2(2), 9);
@@ -118,7 +118,7 @@ TEST_F(ReadpndTest, WetlandNutrientsAreFormedOnTheVolumeItStartsWith) {
     }
     // The project variant has no wetlands.
     isproj = 2;
-    provide(104, "sub.pnd", pond_text(wetland_file("6")));
+    open_file(104, "sub.pnd", pond_text(wetland_file("6")));
     readpnd();
     EXPECT_FLOAT_EQ(wet_fr(2), 0.0f);
 }
@@ -136,7 +136,7 @@ TEST_F(ReadpndTest, WaterUseIsReadByHalfYearsAndCopiedToEveryHru) {
     wurch(12, 2) = 9.0f;
     std::string text = "title\nheading\nheading\n" + half(1) + half(7) + half(11) + "       123\n" + half(21) +
                        half(27);
-    provide(105, "sub.wus", text);
+    open_file(105, "sub.wus", text);
     readwus();
     for (int hru : {2, 3}) {
         EXPECT_FLOAT_EQ(wupnd(1, hru), 1.0f);
@@ -153,4 +153,4 @@ TEST_F(ReadpndTest, WaterUseIsReadByHalfYearsAndCopiedToEveryHru) {
 }
 
 }  // namespace
-}  // namespace tavisk::testing::hru_readers
+}  // namespace tavisk::testing

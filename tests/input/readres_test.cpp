@@ -10,7 +10,7 @@
 #include "input/input.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
-#include "readers1_support.hpp"
+#include "input_fixture.hpp"
 #include "state/parm.hpp"
 
 using namespace tavisk;
@@ -65,7 +65,7 @@ std::vector<std::string> reservoir_records(const std::string& method) {
             "  0.8 starg_fps"};
 }
 
-class ReadresTest : public tavisk::testing::ReaderTest {
+class ReadresTest : public tavisk::testing::BasinReaderTest {
 protected:
     void read_reservoir(const std::vector<std::string>& records) {
         i = 1;
@@ -184,10 +184,10 @@ TEST_F(ReadresTest, TheDailyOutflowFileStaysOpenAtItsFirstDay) {
     EXPECT_FLOAT_EQ(outflow, 12.5f);
 }
 
-class ReadlwqTest : public tavisk::testing::ReaderTest {
+class ReadlwqTest : public tavisk::testing::BasinReaderTest {
 protected:
     void SetUp() override {
-        ReaderTest::SetUp();
+        BasinReaderTest::SetUp();
         i = 2;
         res_vol(2) = 2100000.0f;
         br1(2) = 0.002f;

@@ -7,7 +7,7 @@
 #include "input/input.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
-#include "readers1_support.hpp"
+#include "input_fixture.hpp"
 #include "state/parm.hpp"
 
 using namespace tavisk;
@@ -44,7 +44,7 @@ std::vector<std::string> reach_records() {
             "  0.10  0.20  0.30  0.40  0.50  0.60  0.70  0.80  0.90  1.00  1.10   120"};
 }
 
-class ReadrteTest : public tavisk::testing::ReaderTest {
+class ReadrteTest : public tavisk::testing::BasinReaderTest {
 protected:
     void read_reach(const std::vector<std::string>& records) {
         i = 2;
@@ -130,7 +130,7 @@ TEST_F(ReadrteTest, AFileEndingBeforeRecord9OrAMalformedRequiredValueStopsTheRun
     EXPECT_NE(message.find("bad.rte line 3"), std::string::npos) << message;
 }
 
-class ReadswqTest : public tavisk::testing::ReaderTest {
+class ReadswqTest : public tavisk::testing::BasinReaderTest {
 protected:
     void read_quality(const std::string& text, int routing) {
         i = 3;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "input/input.hpp"
-#include "hru_readers_fixture.hpp"
+#include "input_fixture.hpp"
 
-namespace tavisk::testing::hru_readers {
+namespace tavisk::testing {
 namespace {
 
 using namespace tavisk::parm;
@@ -44,14 +44,14 @@ struct Soil {
 std::string soil_text(const Soil& s) {
     char value[32];
     std::string t = "soil file title\n";
-    t += columns({{1, " Soil Name:"}, {13, s.name}}) + "\n";
-    t += columns({{1, " Soil Hydrologic Group:"}, {25, s.group}}) + "\n";
+    t += at_columns({{1, " Soil Name:"}, {13, s.name}}) + "\n";
+    t += at_columns({{1, " Soil Hydrologic Group:"}, {25, s.group}}) + "\n";
     std::snprintf(value, sizeof value, "%12.2f", s.zmx);
-    t += columns({{1, " Maximum rooting depth(m) :"}, {29, value}}) + "\n";
+    t += at_columns({{1, " Maximum rooting depth(m) :"}, {29, value}}) + "\n";
     std::snprintf(value, sizeof value, "%5.3f", s.anion);
-    t += columns({{1, " Porosity fraction from which anions are excluded:"}, {52, value}}) + "\n";
+    t += at_columns({{1, " Porosity fraction from which anions are excluded:"}, {52, value}}) + "\n";
     std::snprintf(value, sizeof value, "%5.3f", s.crack);
-    t += columns({{1, " Crack volume potential of soil:"}, {34, value}}) + "\n";
+    t += at_columns({{1, " Crack volume potential of soil:"}, {34, value}}) + "\n";
     t += " Texture 1                :\n";
     t += layer_record(" Depth                [mm]:", s.depth);
     t += layer_record(" Bulk Density Moist [g/cc]:", s.bd);
@@ -74,10 +74,10 @@ std::vector<float> depths(int hru) {
     return z;
 }
 
-class ReadsolTest : public ReaderTest {
+class ReadsolTest : public HruReaderTest {
 protected:
     void read(const Soil& soil, int hru = 1) {
-        provide(107, "soil.sol", soil_text(soil));
+        open_file(107, "soil.sol", soil_text(soil));
         ihru = hru;
         readsol();
     }
@@ -255,13 +255,13 @@ TEST_F(ReadsolTest, BadLayerDepthsStopTheRunAtTheDepthRecord) {
 TEST_F(ReadsolTest, ShortOrMalformedFileStopsTheRun) {
     std::string text = soil_text(Soil{});
     std::string shortened = text.substr(0, text.find(" Organic Carbon"));
-    provide(107, "soil.sol", shortened);
+    open_file(107, "soil.sol", shortened);
     std::string message = stop_message([] { readsol(); });
     EXPECT_NE(message.find("soil.sol"), std::string::npos) << message;
 
     std::string bad = text;
     bad.replace(bad.find("        1.40"), 12, "        1.4x");
-    provide(107, "soil.sol", bad);
+    open_file(107, "soil.sol", bad);
     message = stop_message([] { readsol(); });
     EXPECT_NE(message.find("soil.sol line 9"), std::string::npos) << message;
 }
@@ -269,7 +269,7 @@ TEST_F(ReadsolTest, ShortOrMalformedFileStopsTheRun) {
 // A store sized for fewer layers than the soil needs with its boundaries.
 class ReadsolSmallStoreTest : public ReadsolTest {
 protected:
-    void Adjust(Counts& counts) override { counts.mlyr = 4; }
+    ReadsolSmallStoreTest() { counts.mlyr = 4; }
 };
 
 TEST_F(ReadsolSmallStoreTest, SoilThatDoesNotFitTheStoreStopsTheRun) {
@@ -305,10 +305,10 @@ TEST_F(ReadsolTest, SoilParRepeatsTheLayeringWithItsOwnAnionDefault) {
 
 // ---- initial soil chemistry and physics ----
 
-class SoilInitTest : public ReaderTest {
+class SoilInitTest : public HruReaderTest {
 protected:
     void SetUp() override {
-        ReaderTest::SetUp();
+        HruReaderTest::SetUp();
         i = 1;
         da_km = 4.0f;
         hru_km(1) = 1.0f;
@@ -434,4 +434,4 @@ TEST_F(SoilInitTest, WiltingPointThatWouldTurnNegativeTakesAQuarterOfPorosity) {
 }
 
 }  // namespace
-}  // namespace tavisk::testing::hru_readers
+}  // namespace tavisk::testing

@@ -10,10 +10,10 @@
 
 #include "input/input.hpp"
 #include "platform/io.hpp"
+#include "input_fixture.hpp"
 #include "simulation/simulation.hpp"
-#include "hru_readers_fixture.hpp"
 
-namespace tavisk::testing::hru_readers {
+namespace tavisk::testing {
 namespace {
 
 using namespace tavisk::parm;
@@ -29,13 +29,13 @@ std::string fields8(const std::vector<float>& values) {
 }
 
 std::string hru_line(const std::string& prefix, bool ops = false, int flag = 0) {
-    std::string line = columns({{1, prefix + ".hru"}, {14, prefix + ".mgt"}, {27, prefix + ".sol"},
+    std::string line = at_columns({{1, prefix + ".hru"}, {14, prefix + ".mgt"}, {27, prefix + ".sol"},
                                 {40, prefix + ".chm"}, {53, prefix + ".gw"}});
-    if (ops) line = columns({{1, line}, {66, prefix + ".ops"}});
+    if (ops) line = at_columns({{1, line}, {66, prefix + ".ops"}});
     if (flag != 0) {
         char field[8];
         std::snprintf(field, sizeof field, "%4d", flag);
-        line = columns({{1, line}, {79, field}});
+        line = at_columns({{1, line}, {79, field}});
     }
     return line;
 }
@@ -83,8 +83,8 @@ void write_hru_files(const std::string& prefix, float area_share, bool with_poth
         label.resize(27, ' ');
         return label + values + "\n";
     };
-    std::string sol = "title\n" + columns({{1, " Soil Name:"}, {13, "Loam"}}) + "\n" +
-                      columns({{1, " Hydrologic group:"}, {25, "B"}}) + "\n\n\n\ntexture\n";
+    std::string sol = "title\n" + at_columns({{1, " Soil Name:"}, {13, "Loam"}}) + "\n" +
+                      at_columns({{1, " Hydrologic group:"}, {25, "B"}}) + "\n\n\n\ntexture\n";
     sol += layer(" Depth [mm]:", "      300.00     1000.00");
     sol += layer(" Bulk Density Moist [g/cc]:", "        1.40        1.50");
     sol += layer(" Ave. AW Incl. Rock Frag  :", "        0.15        0.12");
@@ -97,10 +97,10 @@ void write_hru_files(const std::string& prefix, float area_share, bool with_poth
     write_file(prefix + ".ops", "title\n  1  1     2001  4    0                   5.0\n");
 }
 
-class ReadsubTest : public ReaderTest {
+class ReadsubTest : public HruReaderTest {
 protected:
     void SetUp() override {
-        ReaderTest::SetUp();
+        HruReaderTest::SetUp();
         i = 2;
         nhru = 1;  // one HRU in the subbasins read before
         subgis(2) = 7002;
@@ -130,7 +130,7 @@ protected:
     }
     // Reads the subbasin with its weather statistics, pond and water use.
     void read(const Subbasin& s) {
-        provide(101, "sub1.sub", subbasin_text(s));
+        open_file(101, "sub1.sub", subbasin_text(s));
         readsub();
     }
 };
@@ -270,7 +270,7 @@ TEST_F(ReadsubTest, ElevationBandFractionsThatDoNotCoverTheSubbasinAreReported) 
         read(s);
         const std::string expected =
             "ERROR: Elevation Band Fractions in Subbasin    2 do not add up to 100% of subbasin area!\n";
-        EXPECT_EQ(read_back("input.std"), c.reported ? expected : "");
+        EXPECT_EQ(text_of("input.std"), c.reported ? expected : "");
     }
 }
 
@@ -283,25 +283,25 @@ TEST_F(ReadsubTest, HruLinesThatDoNotFitTheCountOrNameNoFileStopTheRun) {
     EXPECT_EQ(ihru, 1);
 
     s.pothole = hru_line("p");
-    provide(101, "sub1.sub", subbasin_text(s));
+    open_file(101, "sub1.sub", subbasin_text(s));
     std::string message = stop_message([] { readsub(); });
     EXPECT_NE(message.find("sub1.sub line 56: HRU line 1 of a subbasin whose number of HRUs is 0"),
               std::string::npos)
         << message;
 
     Subbasin blank;
-    blank.regular = {hru_line("a"), columns({{1, "a.hru"}, {27, "a.sol"}, {40, "a.chm"}, {53, "a.gw"}})};
-    provide(101, "sub1.sub", subbasin_text(blank));
+    blank.regular = {hru_line("a"), at_columns({{1, "a.hru"}, {27, "a.sol"}, {40, "a.chm"}, {53, "a.gw"}})};
+    open_file(101, "sub1.sub", subbasin_text(blank));
     message = stop_message([] { readsub(); });
     EXPECT_NE(message.find("sub1.sub line 63: no management file named in columns 14-26"), std::string::npos)
         << message;
 
     s = Subbasin{};
     s.regular.pop_back();
-    provide(101, "sub1.sub", subbasin_text(s));
+    open_file(101, "sub1.sub", subbasin_text(s));
     message = stop_message([] { readsub(); });
     EXPECT_NE(message.find("sub1.sub"), std::string::npos) << message;
 }
 
 }  // namespace
-}  // namespace tavisk::testing::hru_readers
+}  // namespace tavisk::testing

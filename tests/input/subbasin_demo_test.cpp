@@ -2,16 +2,13 @@
 // read as a run does it, each subbasin with its HRUs, weather statistics,
 // pond and water use.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
-#include "../state/store_fixture.hpp"
 #include "input/input.hpp"
-#include "platform/stop.hpp"
+#include "input_fixture.hpp"
 #include "platform/units.hpp"
 #include "state/parm.hpp"
 
@@ -20,15 +17,11 @@ namespace {
 
 using namespace tavisk::parm;
 
-class SubbasinDemoTest : public StoreTest {
+class SubbasinDemoTest : public ProjectTest {
 protected:
     void SetUp() override {
-        StoreTest::SetUp();
-        previous_ = std::filesystem::current_path();
-        folder_ = std::filesystem::temp_directory_path() / ("tavisk-subbasin-demo-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::copy(std::filesystem::path(TAVISK_SOURCE_DIR) / "examples" / "demo", folder_);
-        std::filesystem::current_path(folder_);
+        ProjectTest::SetUp();
+        copy_folder(demo_project());
 
         getallo();
         allocate_parms();
@@ -48,16 +41,6 @@ protected:
             nhru = nhru + hrutot(sub);
         }
     }
-    void TearDown() override {
-        io::close_all();
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-        StoreTest::TearDown();
-    }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path folder_;
 };
 
 TEST_F(SubbasinDemoTest, HrusFillTheCountedStoreAndTheirSubbasins) {

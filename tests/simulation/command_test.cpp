@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../input/project_folder.hpp"
+#include "../input/input_fixture.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 

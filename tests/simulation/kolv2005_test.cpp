@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../input/project_folder.hpp"
+#include "../input/input_fixture.hpp"
 
 namespace tavisk::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../input/project_folder.hpp"
+#include "../input/input_fixture.hpp"
 #include "platform/units.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
