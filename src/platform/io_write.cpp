@@ -21,6 +21,28 @@
 namespace tavisk::io {
 namespace {
 
+// The digits of a mantissa with `sig` significant digits under the scale
+// factor k: "0.", k leading zeros and the digits when k <= 0 (the 0 before the
+// point is optional and the caller drops it when the field is short), else k
+// digits before the point. Returns whether that optional 0 was written.
+bool put_mantissa(const char* digits, int sig, int k, char* s, std::size_t& n) {
+    if (k <= 0) {
+        s[n++] = '0';
+        s[n++] = '.';
+        for (int z = 0; z < -k; ++z) s[n++] = '0';
+        std::memcpy(s + n, digits, static_cast<std::size_t>(sig));
+        n += static_cast<std::size_t>(sig);
+        return true;
+    }
+    std::memcpy(s + n, digits, static_cast<std::size_t>(k));
+    n += static_cast<std::size_t>(k);
+    s[n++] = '.';
+    std::memcpy(s + n, digits + k, static_cast<std::size_t>(sig - k));
+    n += static_cast<std::size_t>(sig - k);
+    return false;
+}
+
+
 // Guards against formats that would never end or would fill the memory
 // (a record of a billion blanks, groups that repeat without reaching a data
 // descriptor): the model's widest record is a few thousand characters.
@@ -480,21 +502,7 @@ void Writer::write_exponent(const FormatEntry& e, double v, int w, int d, int ed
     // s: [sign][0].digits or digits.digits, then the exponent.
     std::size_t n = 0;
     s[n++] = ' ';  // room for the sign
-    bool optional_zero = false;
-    if (k <= 0) {
-        s[n++] = '0';
-        optional_zero = true;
-        s[n++] = '.';
-        for (int z = 0; z < -k; ++z) s[n++] = '0';
-        std::memcpy(s + n, digits, static_cast<std::size_t>(sig));
-        n += static_cast<std::size_t>(sig);
-    } else {
-        std::memcpy(s + n, digits, static_cast<std::size_t>(k));
-        n += static_cast<std::size_t>(k);
-        s[n++] = '.';
-        std::memcpy(s + n, digits + k, static_cast<std::size_t>(sig - k));
-        n += static_cast<std::size_t>(sig - k);
-    }
+    const bool optional_zero = put_mantissa(digits, sig, k, s, n);
     const int x = a == 0.0 ? 0 : e10 - k;
     const int en = exponent_text(x, edigits, letter, false, s + n);
     if (en < 0) {
@@ -690,21 +698,7 @@ void Writer::write_general_zero_width(double v, int d, bool digits_given, bool i
     significant_digits(a, sig, rounding_, digits, e10, scratch_.work);
     if (negative || plus_) s[n++] = negative ? '-' : '+';
     const std::size_t zero_at = n;
-    bool optional_zero = false;
-    if (k <= 0) {
-        s[n++] = '0';
-        optional_zero = true;
-        s[n++] = '.';
-        for (int z = 0; z < -k; ++z) s[n++] = '0';
-        std::memcpy(s + n, digits, static_cast<std::size_t>(sig));
-        n += static_cast<std::size_t>(sig);
-    } else {
-        std::memcpy(s + n, digits, static_cast<std::size_t>(k));
-        n += static_cast<std::size_t>(k);
-        s[n++] = '.';
-        std::memcpy(s + n, digits + k, static_cast<std::size_t>(sig - k));
-        n += static_cast<std::size_t>(sig - k);
-    }
+    const bool optional_zero = put_mantissa(digits, sig, k, s, n);
     if (e10 - k != 0) n += static_cast<std::size_t>(exponent_text(e10 - k, -1, 'E', true, s + n));
     if (optional_zero && n > free_width) {
         std::memmove(s + zero_at, s + zero_at + 1, n - zero_at - 1);
