@@ -175,8 +175,7 @@ void readsol() {
     io::read_fmt(sol_unit, "(27x,10f12.2)", sol_cbn.column(hru).first(count));
     io::read_fmt(sol_unit, "(27x,10f12.2)", sol_clay.column(hru).first(count));
     io::read_fmt(sol_unit, "(27x,f12.2)", silt(hru));
-    float sand = 0.0f;  // one value for the model; the soil physics works it out again
-    io::read_fmt(sol_unit, "(27x,f12.2)", sand);
+    io::read_fmt(sol_unit, "(27x,f12.2)", sand);  // one value for the model, overwritten by each soil
     io::read_fmt(sol_unit, "(27x,f12.2)", rock(hru));
     io::read_fmt(sol_unit, "(27x,f12.2)", sol_alb(hru));
     io::read_fmt(sol_unit, "(27x,f12.2)", usle_k(hru));

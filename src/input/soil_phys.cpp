@@ -77,7 +77,7 @@ void soil_phys() {
     if (ievent > 0) {
         const float c = sol_clay(1, hru);
         const float p = sol_por(1, hru);
-        const float sand = 100.0f - c - silt(hru);
+        sand = 100.0f - c - silt(hru);
         wfsh(hru) = 10.0f * std::exp(6.5309f - 7.32561f * p + 3.809479f * p * p + 0.001583f * c * c +
                                      0.000344f * sand * c - 0.049837f * p * sand + 0.001608f * p * p * sand * sand +
                                      0.001602f * p * p * c * c - 0.0000136f * sand * sand * c -

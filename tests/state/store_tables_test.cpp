@@ -17,9 +17,10 @@ using tavisk::store::Kind;
 // Variables that routines elsewhere use but that the store's own list lacks:
 // the drainage area of each storage location, written by the set-up of the
 // command list, the reservoir bacteria of the reservoir bacteria routine, and
-// the two coefficients of the crop's CO2 curve that the crop reader derives.
+// the two coefficients of the crop's CO2 curve that the crop reader derives,
+// and the sand content of the soil read last.
 const std::set<std::string> names_beyond_the_list = {"hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21",
-                                                     "wac22"};
+                                                     "wac22",    "sand"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -63,9 +64,9 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1462);
+    EXPECT_EQ(all.variables, 1463);
     EXPECT_EQ(all.arrays, 1013);
-    EXPECT_EQ(all.numeric_scalars, 426);
+    EXPECT_EQ(all.numeric_scalars, 427);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
 
