@@ -1,5 +1,7 @@
 #include "input/config_line.hpp"
 
+#include <span>
+
 #include "input/input_errors.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
@@ -19,13 +21,6 @@ struct Field {
 
 // Columns of the command line. The real argument has one implied decimal in
 // the normal form (digits 25 read as 2.5) and none in the project form.
-constexpr Field count_fields[] = {
-    {"command code", 11, 6, Kind::integer, "(i6)"},
-    {"output location", 17, 6, Kind::integer, "(i6)"},
-    {"first argument", 23, 6, Kind::integer, "(i6)"},
-    {"second argument", 29, 6, Kind::integer, "(i6)"},
-    {"third argument", 35, 6, Kind::integer, "(i6)"},
-};
 constexpr Field normal_fields[] = {
     {"command code", 11, 6, Kind::integer, "(i6)"},
     {"output location", 17, 6, Kind::integer, "(i6)"},
@@ -57,8 +52,7 @@ std::string columns(std::string_view line, const Field& field) {
     return text;
 }
 
-template <std::size_t N>
-Command parse_fields(int unit, std::string_view line, const Field (&fields)[N]) {
+Command parse_fields(int unit, std::string_view line, std::span<const Field> fields) {
     Command command;
     std::int32_t* integers[] = {&command.code, &command.location, &command.arg1, &command.arg2,
                                 &command.arg3, &command.arg4,     &command.arg5};
@@ -94,7 +88,10 @@ bool next_line(int unit, std::string& line) {
 
 Command parse(int unit, std::string_view line, Form form) {
     switch (form) {
-        case Form::count: return parse_fields(unit, line, count_fields);
+        case Form::count:
+            // The count reads the code, the output location and the first three
+            // arguments of the normal form.
+            return parse_fields(unit, line, std::span<const Field>(normal_fields).first(5));
         case Form::normal: return parse_fields(unit, line, normal_fields);
         case Form::project: return parse_fields(unit, line, project_fields);
     }
