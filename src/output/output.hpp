@@ -18,4 +18,11 @@ void writeaa();
 void pestw();
 void closefiles();
 
+// ---- Daily rows that the subbasin hand-over writes: hruday, impndday, subday ----
+// The HRU row and the pond and wetland row of HRU ihru.
+void hruday();
+void impndday();
+// The row of subbasin inum1.
+void subday();
+
 }  // namespace tavisk

@@ -15,5 +15,8 @@ void finalbal() { not_built("finalbal"); }
 void writeaa() { not_built("writeaa"); }
 void pestw() { not_built("pestw"); }
 void closefiles() { not_built("closefiles"); }
+void hruday() { not_built("hruday"); }
+void impndday() { not_built("impndday"); }
+void subday() { not_built("subday"); }
 
 }  // namespace tavisk

@@ -72,4 +72,80 @@ void clicon();
 void subbasin();
 void tillmix(std::int32_t j, float bmix);
 
+
+// ---- The HRU day and the subbasin hand-over: subbasin, varinit, crpmd,
+// surfstor, substor, subwq, virtual_, tair, sumv ----
+
+// Start of the day of HRU ihru: the day's scalars and start-of-day storages.
+void varinit();
+// Plant phase of HRU ihru: heat units, residue cover, operations, growth.
+void crpmd();
+// Lag of the surface-runoff loads of HRU ihru.
+void surfstor();
+// Lag of the lateral flow, its nitrate and pesticides, and of tile flow.
+void substor();
+// Chlorophyll a, CBOD and dissolved oxygen of the runoff of HRU ihru.
+void subwq();
+// Adds HRU ihru to the subbasin sums of the day and, after the subbasin's
+// last HRU, hands the subbasin's loads to its storage location. (The name
+// carries an underscore because `virtual` is a word of the language.)
+void virtual_();
+// Air temperature of hour h (1..24) on HRU j, °C; hours 3 and 15 keep the
+// day's minimum and maximum for the curve.
+float tair(std::int32_t h, std::int32_t j);
+namespace detail {
+// The hand-over of subbasin inum1 when it has no HRU: an empty load at its
+// storage location.
+void hand_over_empty_subbasin();
+}  // namespace detail
+// Daily sums of HRU ihru into the HRU, pond, basin and pesticide accumulators.
+void sumv();
+
+// ---- Process routines of the HRU day, in the order the HRU day calls them ----
+void schedule_ops();
+void albedo();
+void solt();
+void surface();
+void percmain();
+void etpot();
+void etact();
+void wattable();
+void fert();
+void confert();
+void conapply();
+void graze();
+void operatn();
+void swu();
+void grow();
+void nminrl();
+void nitvol();
+void pminrl();
+void gwmod();
+void apply();
+void washp();
+void decay();
+void pestlch();
+// The level flag iwave is 0 for an HRU.
+void enrsb(std::int32_t iwave);
+void pesty(std::int32_t iwave);
+void orgn(std::int32_t iwave);
+void psed(std::int32_t iwave);
+void nrain();
+void nlch();
+void solp();
+void bacteria();
+void urban();
+void pothole();
+void latsed();
+void gwnutr();
+void gw_no3();
+void filter();
+void buffer();
+void wetlan();
+void hrupond();
+void irrsub();
+void autoirr();
+void watuse();
+void watbal();
+
 }  // namespace tavisk

@@ -158,6 +158,9 @@ void rewind_init() {
     restore_saved_values(14);
     clear(chpst_conc, ammonian, chlora, disolvp, nitraten, nitriten, organicn, organicp, sedst, algae, rch_cbod,
           rch_dox, varoute, hhvaroute);
+    // The unit-hydrograph carries of every subbasin: runoff of the last day of
+    // the previous scenario must not arrive on the first day of the next.
+    clear(hqdsave);
 
     // 15. Reservoirs.
     restore_saved_values(15);

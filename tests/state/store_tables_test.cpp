@@ -18,9 +18,11 @@ using tavisk::store::Kind;
 // the drainage area of each storage location, written by the set-up of the
 // command list, the reservoir bacteria of the reservoir bacteria routine, and
 // the two coefficients of the crop's CO2 curve that the crop reader derives,
-// and the sand content of the soil read last.
-const std::set<std::string> names_beyond_the_list = {"hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21",
-                                                     "wac22",    "sand"};
+// and the sand content of the soil read last; the start-of-day storages and
+// day values of the HRU that the start of the HRU's day sets.
+const std::set<std::string> names_beyond_the_list = {
+    "hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21", "wac22",    "sand",     "swprev",
+    "snoprev",  "shallstp",  "deepstp",    "bssprev", "crk",  "vpd",      "bactlchp", "bactlchlp"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -51,8 +53,10 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     const Totals t = count(true);
     EXPECT_EQ(t.variables, 1456);
     EXPECT_EQ(t.arrays, 1008);
-    EXPECT_EQ(t.rank1, 705);
-    EXPECT_EQ(t.rank2, 191);
+    // The unit-hydrograph carry hqdsave has one row per subbasin (rank 2),
+    // where the list gives it one row for all.
+    EXPECT_EQ(t.rank1, 704);
+    EXPECT_EQ(t.rank2, 192);
     EXPECT_EQ(t.rank3, 112);
     // The rows give one real array more and one integer array less than the
     // summary line of the store (854 and 152).
@@ -64,9 +68,9 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1463);
+    EXPECT_EQ(all.variables, 1472);
     EXPECT_EQ(all.arrays, 1013);
-    EXPECT_EQ(all.numeric_scalars, 427);
+    EXPECT_EQ(all.numeric_scalars, 436);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
 

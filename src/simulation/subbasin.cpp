@@ -1,0 +1,268 @@
+// The day of every HRU of a subbasin: the start of the HRU's day, the
+// open-water shortcut, the management counters and heat-unit triggers, the
+// land processes in their fixed order, and the plant phase.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/export.hpp"
+#include "simulation/simulation.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk {
+
+using namespace tavisk::parm;
+
+namespace {
+
+// The schedule of each operation kind holds mapp entries per rotation year,
+// one more than the most entries of any year, so that a counter that has run
+// past its last entry meets an empty one. A counter that a process has moved
+// further still reads as an empty entry (no date, a heat-unit fraction that
+// is never reached, released) instead of leaving the array.
+bool entry_exists(std::int32_t entry) { return entry >= 1 && entry <= mapp; }
+
+std::int32_t date_of(const FArray<std::int32_t, 3>& dates, std::int32_t entry, std::int32_t j) {
+    return entry_exists(entry) ? dates(nro(j), entry, j) : 0;
+}
+float fraction_of(const FArray<float, 3>& fractions, std::int32_t entry, std::int32_t j) {
+    return entry_exists(entry) ? fractions(nro(j), entry, j) : 300.0f;
+}
+
+// The heat-unit clock of the HRU: base-zero heat units of the year while no
+// plant grows, the plant's share of its heat units to maturity while one does.
+float heat_units(std::int32_t j) { return igro(j) == 0 ? phubase(j) : phuacc(j); }
+
+// An HRU is open water when its first planting is a plant that makes no
+// biomass from radiation and it has a management rotation.
+bool open_water(std::int32_t j) {
+    const std::int32_t plant = idplt(1, 1, j);
+    return plant >= 1 && bio_e(plant) <= 1.0e-6f && nrot(j) >= 1;
+}
+
+// Evaporation of open water: 0.7 of a Priestley-Taylor potential
+// evapotranspiration with the albedo of water.
+void open_water_day(std::int32_t j) {
+    albday = 0.08f;
+    const float tk = tmpav(j) + 273.15f;
+    // Slope of the saturation vapour pressure curve, kPa/K.
+    const float slope = std::exp(21.255f - 5304.0f / tk) * 5304.0f / (tk * tk);
+    // Net radiation of water (albedo 0.08) over the latent heat of
+    // vaporisation 2.44 MJ/kg gives mm of water.
+    pet_day = 1.28f * (0.92f * hru_ra(j) / 2.44f) * slope / (slope + 0.68f);
+    etday = 0.7f * pet_day;
+}
+
+void land_day(std::int32_t j) {
+    // Auto-irrigation and auto-fertilisation entries: today's date, then the
+    // heat units of the plant against the entry reached, so either counter
+    // may move twice in a day.
+    if (date_of(iairr, nair(j), j) == iida) nair(j) += 1;
+    if (phuacc(j) > fraction_of(phuai, nair(j), j)) nair(j) += 1;
+    if (date_of(iafer, nafert(j), j) == iida) nafert(j) += 1;
+    if (phuacc(j) > fraction_of(phuaf, nafert(j), j)) nafert(j) += 1;
+
+    schedule_ops();
+    albedo();
+    solt();
+
+    // A pothole that holds water, or that impounds, takes the rain itself:
+    // no runoff, snow, erosion or infiltration on the HRU that day.
+    const std::int32_t impound_state = entry_exists(nrelease(j)) ? imp_trig(nro(j), nrelease(j), j) : 1;
+    if (pot_vol(j) < 0.001f && impound_state == 1) {
+        surface();
+        inflpcp = std::max(0.0f, precipday - surfq(j));
+    }
+
+    percmain();
+    etpot();
+    if (pot_vol(j) < 1.0e-6f) etact();
+    wattable();
+
+    // Retention of the plant-evapotranspiration curve-number methods. The
+    // curve numbers keep the condition-I curve number below 100, so smx is
+    // above 0 for every HRU whose curve numbers were set; an HRU without
+    // curve numbers (smx 0) keeps its retention.
+    if ((icn == 1 || icn == 2) && smx(j) > 0.0f) {
+        const float r = sci(j);
+        const float s = smx(j);
+        const float c = cncoef_sub(hru_sub(j));
+        if (icn == 1) {
+            sci(j) = r + std::exp(-c * r / s) * pet_day - precipday + qday;
+        } else {
+            sci(j) = std::min(r + std::exp(-c * r / s) * pet_day - precipday + qday + latq(j) + sepbtm(j) + qtile,
+                              smxco * s);
+        }
+    }
+
+    // Scheduled fertiliser: every entry dated today, in entry order (each
+    // application moves nfert on), then one by heat units.
+    while (date_of(ifert, nfert(j), j) == iida) fert();
+    if (heat_units(j) > fraction_of(phun, nfert(j), j)) fert();
+
+    confert();
+    conapply();
+    graze();
+
+    crpmd();
+    etday = ep_day + es_day + canev;
+
+    nminrl();
+    nitvol();
+    pminrl();
+    gwmod();
+
+    // Scheduled pesticide: every entry dated today, then one by heat units;
+    // an entry with fraction 0 is applied by date only.
+    while (date_of(ipst, npest(j), j) == iida) apply();
+    {
+        const float fraction = fraction_of(phupst, npest(j), j);
+        if (fraction > 0.0f && heat_units(j) > fraction) apply();
+    }
+
+    // Rain of 2.54 mm (0.1 inch) or more washes pesticide off the foliage.
+    if (precipday >= 2.54f) washp();
+    decay();
+    pestlch();
+
+    // Loads carried by the day's sediment, at the HRU level.
+    if (surfq(j) > 0.0f && peakr > 1.0e-6f && precipday > 0.0f) {
+        enrsb(0);
+        if (sedyld(j) > 0.0f) pesty(0);
+        orgn(0);
+        psed(0);
+    }
+
+    nrain();
+    nlch();
+    solp();
+    subwq();
+    bacteria();
+    if (iurban(j) > 0) urban();
+    if (pot_fr(j) > 0.0f) pothole();
+
+    // Impound/release entries: by date, or else by heat units; at most one
+    // step a day.
+    if (date_of(irelease, nrelease(j), j) == iida) {
+        nrelease(j) += 1;
+    } else {
+        const float fraction = fraction_of(phuimp, nrelease(j), j);
+        if (fraction > 0.0001f && heat_units(j) > fraction) nrelease(j) += 1;
+    }
+
+    latsed();
+    gwnutr();
+    gw_no3();
+    surfstor();
+    substor();
+    if (filterw(j) > 0.0f) {
+        filter();
+        buffer();
+    }
+
+    // Water yield of the HRU: lateral, surface, groundwater and tile flow.
+    qdr(j) = std::max(0.0f, latq(j) + qday + gw_q(j) + qtile);
+    qdfr = qdr(j) > 0.0f ? qday / qdr(j) : 0.0f;
+
+    wetlan();
+    hrupond();
+
+    // Irrigation from the shallow or deep aquifer or from outside the basin;
+    // irrigation from a reach or reservoir is applied by the routing.
+    if (irrsc(j) > 2) {
+        const std::int32_t date = date_of(iir, nirr(j), j);
+        if (date == iida) {
+            irrsub();
+        } else if (date < 1 && phuacc(j) > fraction_of(phuirr, nirr(j), j)) {
+            irrsub();
+        }
+        if (entry_exists(nair(j)) && auto_wstr(nro(j), nair(j), j) > 0.0f) autoirr();
+    }
+
+    watuse();
+    watbal();
+}
+
+}  // namespace
+
+void varinit() {
+    const std::int32_t j = ihru;
+
+    precipday = subp(j);
+    swprev = sol_sw(j);
+    snoprev = sno_hru(j);
+    shallstp = shallst(j);
+    deepstp = deepst(j);
+    for (int hour = 1; hour <= 24; ++hour) hhprecip(hour) = hhsubp(j, hour);
+    precipdt(1) = 0.0f;
+    for (int step = 1; step <= nstep; ++step) precipdt(step + 1) = rainsub(j, step);
+
+    hhqday.fill(0.0f);
+    lat_pst.fill(0.0f);
+    pstsol.fill(0.0f);
+
+    // Plant growth and evapotranspiration.
+    bioday = ep_day = ep_max = uno3d = fixn = sol_rd = 0.0f;
+    pet_day = etday = es_day = canev = albday = vpd = 0.0f;
+    // Water movement.
+    qday = qdfr = qtile = inflpcp = latlyr = lyrtile = sepday = revapday = gwseep = tloss = sw_excess = voltot = crk =
+        0.0f;
+    snofall = snomlt = snoev = al5 = peakr = 0.0f;
+    // Erosion.
+    usle = usle_ei = enratio = 0.0f;
+    // Nutrients applied and transformed.
+    fertn = fertp = auton = autop = cfertn = cfertp = grazn = grazp = no3pcp = 0.0f;
+    hmntl = hmptl = rmn2tl = rmp1tl = rmptl = roctl = rwntl = wdntl = 0.0f;
+    // Bacteria.
+    bactrop = bactrolp = bactsedp = bactsedlp = bactlchp = bactlchlp = 0.0f;
+    // Ponds, wetlands and potholes.
+    pndev = pndsep = pndpcp = pndflwi = pndflwo = pndsedin = pndsedo = pndsedc = 0.0f;
+    wetev = wetsep = wetpcp = wetflwi = wetflwo = wetsedi = wetsedo = wetsedc = 0.0f;
+    potevmm = potsepmm = potpcpmm = potflwo = potsedo = twlpnd = twlwet = 0.0f;
+    bsprev = bssprev = soxy = 0.0f;
+}
+
+void crpmd() {
+    const std::int32_t j = ihru;
+    const std::int32_t s = hru_sub(j);
+
+    // Base-zero heat units as a fraction of the subbasin's yearly total.
+    if (tmpav(j) > 0.0f && phutot(s) > 0.01f) phubase(j) += tmpav(j) / phutot(s);
+
+    sol_cov(j) = std::max(0.0f, 0.8f * bio_ms(j) + sol_rsd(1, j));
+
+    if (nrot(j) > 0) operatn();
+
+    if (igro(j) == 1) {
+        swu();
+        // The water uptake may end the plant's growth.
+        if (igro(j) == 1) grow();
+    }
+}
+
+void subbasin() {
+    const std::int32_t s = inum1;
+    ihru = hru1(s);
+    if (hrutot(s) <= 0) {
+        // A subbasin without HRUs hands over an empty load.
+        detail::hand_over_empty_subbasin();
+        return;
+    }
+    for (iihru = 1; iihru <= hrutot(s); ++iihru) {
+        const std::int32_t j = ihru;
+        varinit();
+        if (open_water(j)) {
+            open_water_day(j);
+        } else {
+            land_day(j);
+        }
+        sumv();
+        virtual_();
+        ihru += 1;
+    }
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void subbasin_() { tavisk::subbasin(); }
+extern "C" TAVISK_EXPORT void varinit_() { tavisk::varinit(); }
+extern "C" TAVISK_EXPORT void crpmd_() { tavisk::crpmd(); }
