@@ -97,6 +97,11 @@ namespace detail {
 // The hand-over of subbasin inum1 when it has no HRU: an empty load at its
 // storage location.
 void hand_over_empty_subbasin();
+// Steps of the HRU day of HRU j: the retention of the evapotranspiration
+// curve-number methods, the impound/release counter, the water yield.
+void curve_number_retention(std::int32_t j);
+void impound_release_counter(std::int32_t j);
+void water_yield(std::int32_t j);
 }  // namespace detail
 // Daily sums of HRU ihru into the HRU, pond, basin and pesticide accumulators.
 void sumv();

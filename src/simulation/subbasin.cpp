@@ -52,6 +52,49 @@ void open_water_day(std::int32_t j) {
     etday = 0.7f * pet_day;
 }
 
+}  // namespace
+
+namespace detail {
+
+// Retention of the plant-evapotranspiration curve-number methods. The
+// curve numbers keep the condition-I curve number below 100, so smx is
+// above 0 for every HRU whose curve numbers were set; an HRU without
+// curve numbers (smx 0) keeps its retention.
+void curve_number_retention(std::int32_t j) {
+    if ((icn != 1 && icn != 2) || smx(j) <= 0.0f) return;
+    const float r = sci(j);
+    const float s = smx(j);
+    const float c = cncoef_sub(hru_sub(j));
+    if (icn == 1) {
+        sci(j) = r + std::exp(-c * r / s) * pet_day - precipday + qday;
+    } else {
+        sci(j) = std::min(r + std::exp(-c * r / s) * pet_day - precipday + qday + latq(j) + sepbtm(j) + qtile,
+                          smxco * s);
+    }
+}
+
+// Impound/release entries: by date, or else by heat units; at most one step
+// a day.
+void impound_release_counter(std::int32_t j) {
+    if (date_of(irelease, nrelease(j), j) == iida) {
+        nrelease(j) += 1;
+    } else {
+        const float fraction = fraction_of(phuimp, nrelease(j), j);
+        if (fraction > 0.0001f && heat_units(j) > fraction) nrelease(j) += 1;
+    }
+}
+
+// Water yield of the HRU: lateral, surface, groundwater and tile flow, and
+// the surface-runoff share of it.
+void water_yield(std::int32_t j) {
+    qdr(j) = std::max(0.0f, latq(j) + qday + gw_q(j) + qtile);
+    qdfr = qdr(j) > 0.0f ? qday / qdr(j) : 0.0f;
+}
+
+}  // namespace detail
+
+namespace {
+
 void land_day(std::int32_t j) {
     // Auto-irrigation and auto-fertilisation entries: today's date, then the
     // heat units of the plant against the entry reached, so either counter
@@ -78,21 +121,7 @@ void land_day(std::int32_t j) {
     if (pot_vol(j) < 1.0e-6f) etact();
     wattable();
 
-    // Retention of the plant-evapotranspiration curve-number methods. The
-    // curve numbers keep the condition-I curve number below 100, so smx is
-    // above 0 for every HRU whose curve numbers were set; an HRU without
-    // curve numbers (smx 0) keeps its retention.
-    if ((icn == 1 || icn == 2) && smx(j) > 0.0f) {
-        const float r = sci(j);
-        const float s = smx(j);
-        const float c = cncoef_sub(hru_sub(j));
-        if (icn == 1) {
-            sci(j) = r + std::exp(-c * r / s) * pet_day - precipday + qday;
-        } else {
-            sci(j) = std::min(r + std::exp(-c * r / s) * pet_day - precipday + qday + latq(j) + sepbtm(j) + qtile,
-                              smxco * s);
-        }
-    }
+    detail::curve_number_retention(j);
 
     // Scheduled fertiliser: every entry dated today, in entry order (each
     // application moves nfert on), then one by heat units.
@@ -140,14 +169,7 @@ void land_day(std::int32_t j) {
     if (iurban(j) > 0) urban();
     if (pot_fr(j) > 0.0f) pothole();
 
-    // Impound/release entries: by date, or else by heat units; at most one
-    // step a day.
-    if (date_of(irelease, nrelease(j), j) == iida) {
-        nrelease(j) += 1;
-    } else {
-        const float fraction = fraction_of(phuimp, nrelease(j), j);
-        if (fraction > 0.0001f && heat_units(j) > fraction) nrelease(j) += 1;
-    }
+    detail::impound_release_counter(j);
 
     latsed();
     gwnutr();
@@ -159,9 +181,7 @@ void land_day(std::int32_t j) {
         buffer();
     }
 
-    // Water yield of the HRU: lateral, surface, groundwater and tile flow.
-    qdr(j) = std::max(0.0f, latq(j) + qday + gw_q(j) + qtile);
-    qdfr = qdr(j) > 0.0f ? qday / qdr(j) : 0.0f;
+    detail::water_yield(j);
 
     wetlan();
     hrupond();
