@@ -129,6 +129,16 @@ TEST_F(Scenario, RestorePutsBackEverySavedVariable) {
     EXPECT_EQ(igen, 3);
 }
 
+// Runoff that a unit hydrograph carried past the last day of a scenario
+// does not arrive in the next one, for any subbasin.
+TEST_F(Scenario, UnitHydrographCarriesOfEverySubbasinAreCleared) {
+    tavisk::storeinitial();
+    for (int subbasin = 1; subbasin <= hqdsave.extent(1); ++subbasin) hqdsave(subbasin, 49) = 1.0f;
+    hqdsave(2, 1) = 3.0f;
+    tavisk::rewind_init();
+    for (float carried : hqdsave.elements()) EXPECT_EQ(carried, 0.0f);
+}
+
 // The curve-number parameters come back as input reading left them, sci
 // included (0.9 smx, not 0); the random numbers as gcycl left them for the
 // restored cycling code.
