@@ -233,6 +233,21 @@ TEST_F(HandOverTest, HourlyRowsOfHourqOut) {
     EXPECT_EQ(rows[23], "  2001   120    24     5 0.0000E+00  0.0000E+00");
 }
 
+// The daily rows are written after the warm-up years only: the HRU and pond
+// rows before the HRU enters the sums, the subbasin row after its last HRU.
+TEST_F(HandOverTest, DailyRowsAfterTheWarmUpYears) {
+    iprint = 1;
+    curyr = 1;
+    hand_over(2, 6, 3, 1);  // a warm-up day writes no row
+    curyr = 2;
+    qdr(3) = 4.0f;
+    const std::string message = message_if_stopped([] { hand_over(2, 6, 3, 1); });
+    if (is_not_built_message(message)) {
+        EXPECT_TRUE(not_built_message(message, "hruday")) << message;
+        EXPECT_EQ(sub_wyld(2), 0.0f);
+    }
+}
+
 // The daily curve of air temperature peaks at 15 h and bottoms at 3 h.
 TEST_F(HandOverTest, HourlyAirTemperature) {
     tmx(1) = 24.0f;
