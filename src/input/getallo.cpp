@@ -303,6 +303,7 @@ void scan_subbasin(Text<13>& name) {
 
 void scan_configuration() {
     std::string line;
+    std::int32_t largest_output_point = 0;
     for (;;) {
         if (!config_line::next_line(fig_unit, line)) stop_at_end(fig_unit, "a command line (the list ends with code 0)");
         if (!line.empty() && line[0] == '*') continue;
@@ -328,11 +329,21 @@ void scan_configuration() {
             case 13: ++morve; skip_record(fig_unit); break;
             case 9:
             case 14: ++nsave; skip_record(fig_unit); break;
-            case 16: ++nauto; skip_record(fig_unit); break;
+            case 16:
+                // The monthly and yearly sums of the output points are kept
+                // by point number, so they need a slot up to the largest
+                // number in use (points run from 1 to 70).
+                ++nauto;
+                largest_output_point = std::max(largest_output_point, std::min(command.arg1, 70));
+                skip_record(fig_unit);
+                break;
             default: break;  // 0, 5, 12, 15 and above 16 have no second line
         }
         mhyd = std::max(mhyd, command.location);
-        if (command.code == 0) return;
+        if (command.code == 0) {
+            nauto = std::max(nauto, largest_output_point);
+            return;
+        }
     }
 }
 
