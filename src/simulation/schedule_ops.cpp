@@ -120,6 +120,8 @@ void schedule_ops() {
     iops = ioper(j);
     while (ioper(j) <= last) {
         const std::int32_t p = ioper(j);
+        // Slots after the HRU's last practice hold no date, year or code.
+        if (iopday(p, j) == 0 && iopyr(p, j) == 0 && mgt_ops(p, j) == 0) break;
         if (in_the_past(p, j)) {
             report_skipped(p, j);
         } else if (iopday(p, j) == iida && iopyr(p, j) == iyr) {
