@@ -72,6 +72,14 @@ void check_slot(int slot, int extent, int year, const char* kind) {
                                      " than the store has room for (" + std::to_string(extent) + ")");
 }
 
+// A period of several days must last at least one day: a length of 0 or less
+// would never end it.
+void check_period_length(std::int32_t days, const char* columns, const char* kind) {
+    if (days < 1)
+        stop_at_record(mgt_unit, std::string(kind) + " lasts " + std::to_string(days) + " days (" + columns +
+                                     "); it must last at least 1 day");
+}
+
 // A number that names a database record must lie within the database.
 void check_record(std::int32_t number, std::int32_t last, const char* field, const char* database) {
     if (number < 1 || number > last)
@@ -350,6 +358,7 @@ void readmgt() {
             check_slot(n, igraz.extent(2), year, "grazing operations");
             const float manure = op.r6 <= 0.0f ? 0.95f * op.r4 : op.r6;
             if (manure > 0.0f) check_record(op.i2, mfdb, "columns 25-27", "fertiliser");
+            check_period_length(op.i1, "columns 20-23", "grazing");
             igraz(year, n, hru) = date;
             if (has_hu) phug(year, n, hru) = op.hu;
             grz_days(year, n, hru) = op.i1;
@@ -363,6 +372,11 @@ void readmgt() {
         case 10: {  // automatic irrigation: its setting is in force from the next slot
             const int n = count.auto_irrigation;
             check_slot(n + 1, app_extent, year, "automatic irrigation operations");
+            // Only this share of the water withdrawn reaches the field; a
+            // negative one has no meaning (0 stands for a blank field).
+            if (op.r5 < 0.0f)
+                stop_at_record(mgt_unit, "irrigation efficiency " + std::to_string(op.r5) +
+                                             " (columns 45-50) is negative; give a fraction above 0");
             iairr(year, n, hru) = date;
             if (has_hu) phuai(year, n, hru) = op.hu;
             wstrs_id(year, n + 1, hru) = op.i1 < 1 ? 1 : op.i1;
@@ -400,13 +414,16 @@ void readmgt() {
             check_slot(n + 1, app_extent, year, "release and impound operations");
             irelease(year, n, hru) = date;
             if (has_hu) phuimp(year, n, hru) = op.hu;
-            imp_trig(year, n + 1, hru) = op.i1;
+            // Only a pothole HRU impounds; any other HRU keeps its surface
+            // processes and ignores the setting.
+            if (ipot(hru) == hru) imp_trig(year, n + 1, hru) = op.i1;
             break;
         }
         case 14: {  // continuous fertilisation
             const int n = ++count.continuous_fertiliser;
             check_slot(n, app_extent, year, "continuous fertilisations");
             check_record(op.i2, mfdb, "columns 25-27", "fertiliser");
+            check_period_length(op.i1, "columns 20-23", "continuous fertilisation");
             icfert(year, n, hru) = date;
             if (has_hu) phucf(year, n, hru) = op.hu;
             fert_days(year, n, hru) = op.i1;
@@ -419,6 +436,7 @@ void readmgt() {
             const int n = ++count.continuous_pesticide;
             check_slot(n, app_extent, year, "continuous pesticide applications");
             register_pesticide(mgt_unit, op.i1, "columns 20-23");
+            check_period_length(op.i2, "columns 25-27", "continuous pesticide application");
             icpest(year, n, hru) = date;
             if (has_hu) phucp(year, n, hru) = op.hu;
             cpst_id(year, n, hru) = op.i1;

@@ -152,5 +152,62 @@ void irrsub();
 void autoirr();
 void watuse();
 void watbal();
+// ---- Management operations, irrigation, impoundments, urban loads, filter
+// strips and scheduled practices of the current HRU ihru: fertiliser_ops,
+// irrigation, impoundments, urban_filters, schedule_ops ----
+
+// Scheduled fertiliser at slot nfert (advances it), automatic fertiliser on
+// nitrogen stress, continuous fertiliser, continuous pesticide, grazing,
+// scheduled pesticide at slot npest (advances it), street sweeping at slot
+// nsweep (advances it).
+void fert();
+void anfert();
+void confert();
+void conapply();
+void graze();
+void apply();
+void sweep();
+
+// Puts up to d mm of water into the soil of HRU j below field capacity;
+// returns in d what did not fit and leaves the depth added in aird(j).
+void irrigate(std::int32_t j, float& d);
+// Scheduled irrigation at slot nirr and automatic irrigation at slot nair
+// from the aquifers of a subbasin or from outside the basin.
+void irrsub();
+void autoirr();
+
+// Pothole of the HRU's drainage, wetland and pond of HRU ihru; the pond's
+// daily water, sediment and nutrient balance of HRU j.
+void pothole();
+void wetlan();
+void hrupond();
+void pond(std::int32_t j);
+
+// Urban loads (regression, build-up and wash-off), the storm load in kg of
+// constituent k (2 solids, 3 total N, 4 total P) by regression, filter strip,
+// riparian buffer and the flow depth in a grassed waterway (no caller).
+void urban();
+float regres(std::int32_t k);
+void filter();
+void buffer();
+void grass_wway();
+
+// The practices of the scheduled-practice file dated today.
+void schedule_ops();
+
+namespace detail {
+// Share of what is spread on a field that the canopy of leaf area index lai
+// catches: 0 on bare soil, about 0.95 under a dense canopy.
+float ground_cover_share(float lai);
+// Solids built up on urban streets after `days` days of build-up (kg per
+// curb km), and the build-up time that matches `solids` (`days` when the
+// solids are at the largest build-up).
+float urban_build_up(float most, float half_time, float days);
+float urban_build_up_time(float most, float half_time, float solids, float days);
+// Side slope and the geometry and flow table of the grassed waterway of HRU
+// j, kept in column mhru + j of phi.
+float waterway_side_slope(std::int32_t j);
+void waterway_geometry(std::int32_t j);
+}  // namespace detail
 
 }  // namespace tavisk

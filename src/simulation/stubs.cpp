@@ -9,7 +9,6 @@ void clicon() { not_built("clicon"); }
 void tillmix(std::int32_t, float) { not_built("tillmix"); }
 
 // Process routines of the HRU day.
-void schedule_ops() { not_built("schedule_ops"); }
 void albedo() { not_built("albedo"); }
 void solt() { not_built("solt"); }
 void surface() { not_built("surface"); }
@@ -17,10 +16,6 @@ void percmain() { not_built("percmain"); }
 void etpot() { not_built("etpot"); }
 void etact() { not_built("etact"); }
 void wattable() { not_built("wattable"); }
-void fert() { not_built("fert"); }
-void confert() { not_built("confert"); }
-void conapply() { not_built("conapply"); }
-void graze() { not_built("graze"); }
 void operatn() { not_built("operatn"); }
 void swu() { not_built("swu"); }
 void grow() { not_built("grow"); }
@@ -28,7 +23,6 @@ void nminrl() { not_built("nminrl"); }
 void nitvol() { not_built("nitvol"); }
 void pminrl() { not_built("pminrl"); }
 void gwmod() { not_built("gwmod"); }
-void apply() { not_built("apply"); }
 void washp() { not_built("washp"); }
 void decay() { not_built("decay"); }
 void pestlch() { not_built("pestlch"); }
@@ -40,17 +34,9 @@ void nrain() { not_built("nrain"); }
 void nlch() { not_built("nlch"); }
 void solp() { not_built("solp"); }
 void bacteria() { not_built("bacteria"); }
-void urban() { not_built("urban"); }
-void pothole() { not_built("pothole"); }
 void latsed() { not_built("latsed"); }
 void gwnutr() { not_built("gwnutr"); }
 void gw_no3() { not_built("gw_no3"); }
-void filter() { not_built("filter"); }
-void buffer() { not_built("buffer"); }
-void wetlan() { not_built("wetlan"); }
-void hrupond() { not_built("hrupond"); }
-void irrsub() { not_built("irrsub"); }
-void autoirr() { not_built("autoirr"); }
 void watuse() { not_built("watuse"); }
 void watbal() { not_built("watbal"); }
 

@@ -375,5 +375,34 @@ TEST_F(ReadmgtTest, MissingOrMalformedRecordsStopTheRun) {
     EXPECT_NE(message.find("hru.mgt line 11"), std::string::npos) << message;
 }
 
+// Periods of several days must last a day at least, and an automatic
+// irrigation efficiency cannot be negative: the message names the file and
+// the record.
+TEST_F(ReadmgtTest, PeriodsWithoutDaysAndNegativeEfficienciesStopTheRun) {
+    Header h;
+    struct Case {
+        Op op;
+        const char* expected;
+    };
+    for (const Case& c : {Case{Op{5, 1, 0, 9, 0, 1, 0, 40, 5, 10}, "line 31: grazing lasts 0 days (columns 20-23)"},
+                          Case{Op{5, 1, 0, 14, -2, 2, 0, 12}, "line 31: continuous fertilisation lasts -2 days"},
+                          Case{Op{5, 1, 0, 15, 7, 0, 3, 0.5f}, "line 31: continuous pesticide application lasts 0"},
+                          Case{Op{5, 1, 0, 10, 1, 0, 0, 0.9f, -0.5f}, "line 31: irrigation efficiency -0.5"}}) {
+        const std::string message = stop_reading(h, {c.op, end_of_year()});
+        EXPECT_NE(message.find("hru.mgt " + std::string(c.expected)), std::string::npos) << message;
+    }
+}
+
+// Only a pothole HRU impounds: on any other HRU an impound entry leaves its
+// surface processes running.
+TEST_F(ReadmgtTest, AnHruWithoutAPotholeIgnoresImpoundEntries) {
+    Header h;
+    ipot(1) = 0;
+    read(h, {Op{6, 1, 0, 13, 0}, end_of_year()});
+    EXPECT_EQ(irelease(1, 1, 1), jdt(ndays, 1, 6));
+    EXPECT_EQ(imp_trig(1, 1, 1), 1);
+    EXPECT_EQ(imp_trig(1, 2, 1), 1);
+}
+
 }  // namespace
 }  // namespace tavisk::testing

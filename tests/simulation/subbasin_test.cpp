@@ -83,10 +83,9 @@ TEST_F(HruDayTest, LandHrusRunTheLandPhaseFromTheCounters) {
         inum1 = 1;
         ihout = 5;
         const std::string message = message_if_stopped([] { subbasin(); });
-        if (is_not_built_message(message)) {
-            EXPECT_TRUE(not_built_message(message, "schedule_ops")) << message;
-            EXPECT_EQ(ihru, 1);
-        }
+        // While some process routine is missing the day stops inside the
+        // land phase of the first HRU, after the counters moved.
+        if (is_not_built_message(message)) EXPECT_EQ(ihru, 1) << message;
         EXPECT_EQ(nair(1), 3) << c.rotation_years;
         EXPECT_EQ(nafert(1), 2) << c.rotation_years;
     }
