@@ -55,19 +55,16 @@ void check_gauge_files(std::int32_t count, const char* name, const char* kind) {
 
 // A list of `count` free-form integers that may run over several lines and
 // end early at a slash (the rest keep their values). The output tables print
-// the variables of the first entries, as many as the list has positive ones:
-// each of those must name a variable of the table.
+// the variables of the entries of 1 or more, in list order, wherever they
+// stand (5, 0, 7 prints 5 and 7): each of those must name a variable of the
+// table.
 void read_selection(FArray<std::int32_t, 1>& list, int count, int largest, const char* what) {
     io::read_list(cio_unit, std::span<std::int32_t>(list.data(), static_cast<std::size_t>(count)));
     if (list(1) <= 0) return;
-    int selected = 0;
-    for (int k = 1; k <= count; ++k)
-        if (list(k) > 0) ++selected;
-    for (int k = 1; k <= selected; ++k) {
-        if (list(k) < 1 || list(k) > largest)
+    for (int k = 1; k <= count; ++k) {
+        if (list(k) > largest)
             stop_at_record(cio_unit, "entry " + std::to_string(k) + " of the " + what + " list is " +
-                                         std::to_string(list(k)) + ": the " + std::to_string(selected) +
-                                         " variables selected must come first, each a number from 1 to " +
+                                         std::to_string(list(k)) + ": each variable selected must be a number from 1 to " +
                                          std::to_string(largest));
     }
 }

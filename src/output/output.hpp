@@ -1,5 +1,9 @@
 #pragma once
 // Routines of the output subsystem that other parts of the library call.
+#include <array>
+#include <cstdint>
+
+#include "platform/farray.hpp"
 
 namespace tavisk {
 
@@ -24,5 +28,43 @@ void hruday();
 void impndday();
 // The row of subbasin inum1.
 void subday();
+
+// ---- Headings, the input summary and the standard report ----
+// Fills the heading tables heds, hedb, hedr, hedrsv, hedwtr and the column
+// tables icols, icolb, icolr, icolrsv.
+void header();
+// The final summary of the standard report, after the average-annual close.
+void stdaa();
+
+namespace output {
+
+// The dated title block that heads the input summary, the report's title page
+// and every table file: "1", the version line with the date and time of the
+// call, then the project title.
+void write_title_block(int unit);
+// The plain title line (the version line without a date) and the project
+// title, as the report's yearly sections and final summary start.
+void write_plain_title(int unit);
+// The unit of the standard report for the running scenario: 2 in the first,
+// 19 in the second run of project option 1, 0 (nowhere) otherwise.
+int report_unit();
+
+// The codes of an output selection list that print, in list order: the
+// entries of 1 or more, `total` of them (itotr, itotb, itots). A list such as
+// 5, 0, 7 keeps its zero in place; its printed codes are 5 and 7.
+struct SelectedCodes {
+    std::array<std::int32_t, 70> code{};
+    int count = 0;
+};
+inline SelectedCodes selected_codes(const FArray<std::int32_t, 1>& list, std::int32_t total) {
+    SelectedCodes selected;
+    const int room = static_cast<int>(selected.code.size());
+    const int entries = list.allocated() ? list.extent(1) : 0;
+    for (int k = 1; k <= entries && selected.count < total && selected.count < room; ++k)
+        if (list(k) >= 1) selected.code[static_cast<std::size_t>(selected.count++)] = list(k);
+    return selected;
+}
+
+}  // namespace output
 
 }  // namespace tavisk

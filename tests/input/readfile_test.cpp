@@ -186,12 +186,25 @@ TEST_F(MasterFileTest, SelectionListsOverSeveralLinesAndEndedByASlash) {
     EXPECT_EQ(ipdhru(2), 4);
 }
 
-TEST_F(MasterFileTest, SelectionThatWouldPrintAMissingVariable) {
-    // With 5, 0, 7 the reach table would print codes 5 and 0: code 0 is no
-    // variable of the table.
+TEST_F(MasterFileTest, SelectionWithZerosBetweenItsCodes) {
+    // 5, 0, 7 and zeros after: the list keeps its entries as read and counts
+    // its two codes of 1 or more; the tables print 5 and 7.
     set_line("file.cio", 65, "  5  0  7  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0");
+    set_line("file.cio", 69, "  5  0  7  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0");
+    read();
+    EXPECT_EQ(itotr, 2);
+    EXPECT_EQ(ipdvar(1), 5);
+    EXPECT_EQ(ipdvar(2), 0);
+    EXPECT_EQ(ipdvar(3), 7);
+    EXPECT_EQ(itots, 2);
+    EXPECT_EQ(ipdvas(3), 7);
+}
+
+TEST_F(MasterFileTest, SelectionOfACodeBeyondTheTable) {
+    // Code 43 stands after a zero: it still names no reach variable.
+    set_line("file.cio", 65, "  5  0 43  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0");
     const std::string message = stop_message([this] { read(); });
-    EXPECT_NE(message.find("file.cio line 65: entry 2 of the reach output variable list is 0"), std::string::npos)
+    EXPECT_NE(message.find("file.cio line 65: entry 3 of the reach output variable list is 43"), std::string::npos)
         << message;
     io::close_all();
     release_everything();

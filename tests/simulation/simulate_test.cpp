@@ -40,9 +40,8 @@ TEST_F(ScenarioTest, YearLine) {
     iyr = 2001;
     // The year heading of the standard report comes right after the line.
     const std::string message = message_if_stopped([] { simulate(); });
-    if (is_not_built_message(message)) {
-        EXPECT_TRUE(not_built_message(message, "std3")) << message;
-    }
+    // The year heading is built: a stop comes later, in the day.
+    EXPECT_FALSE(not_built_message(message, "std3")) << message;
     const std::vector<std::string> lines = lines_of("stdio.out");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "  Executing year    1");
