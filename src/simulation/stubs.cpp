@@ -7,6 +7,6 @@ namespace tavisk {
 
 void clicon() { not_built("clicon"); }
 void subbasin() { not_built("subbasin"); }
-void tillmix(std::int32_t, float) { not_built("tillmix"); }
+void anfert() { not_built("anfert"); }
 
 }  // namespace tavisk

@@ -18,9 +18,12 @@ using tavisk::store::Kind;
 // the drainage area of each storage location, written by the set-up of the
 // command list, the reservoir bacteria of the reservoir bacteria routine, and
 // the two coefficients of the crop's CO2 curve that the crop reader derives,
-// and the sand content of the soil read last.
+// and the sand content of the soil read last; the bacteria leached below the
+// surface layer of the current HRU, and the lateral-flow nitrate removed on
+// its way to the stream, of the HRU's day and of the basin.
 const std::set<std::string> names_beyond_the_list = {"hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21",
-                                                     "wac22",    "sand"};
+                                                     "wac22",    "sand",      "bactlchp",   "bactlchlp",
+                                                     "riparian_no3", "wshd_riparian_no3"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -64,9 +67,9 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1463);
+    EXPECT_EQ(all.variables, 1467);
     EXPECT_EQ(all.arrays, 1013);
-    EXPECT_EQ(all.numeric_scalars, 427);
+    EXPECT_EQ(all.numeric_scalars, 431);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
 
