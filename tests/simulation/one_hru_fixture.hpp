@@ -37,6 +37,13 @@ protected:
         count_project(counts);
         allocate_parms();
 
+        // Values of the current HRU's day, which the HRU day sets to 0 each
+        // morning and the store's start values leave alone.
+        for (float* value : {&ep_max, &ep_day, &es_day, &pet_day, &sol_rd, &bioday, &uno3d, &fixn, &enratio, &qtile,
+                             &precipday, &revapday, &gwseep, &no3pcp, &bactrop, &bactrolp, &bactsedp, &bactsedlp,
+                             &bactlchp, &bactlchlp, &riparian_no3, &hmntl, &rwntl, &hmptl, &rmn2tl, &rmptl, &wdntl,
+                             &roctl, &rmp1tl})
+            *value = 0.0f;
         ihru = hru;
         hru_sub(hru) = 1;
         hru_dafr(hru) = 1.0f;
