@@ -115,7 +115,9 @@ TEST_F(PlantGrowth, TreesGrowWithTheAgeOfTheStand) {
     const struct {
         std::int32_t age, years_to_maturity;
         float ratio;
-    } cases[] = {{5, 10, 0.5f}, {1, 10, 0.1f}, {10, 10, 1.0f}, {15, 10, 1.0f}, {3, 0, 1.0f}};
+    } cases[] = {{5, 10, 0.5f}, {1, 10, 0.1f}, {10, 10, 1.0f}, {15, 10, 1.0f}, {3, 0, 1.0f},
+                 // a stand planted at age 0 stays bare until its first year end
+                 {0, 10, 0.0f}};
     for (const auto& c : cases) {
         curyr_mat(hru) = c.age;
         mat_yrs(crop) = c.years_to_maturity;
