@@ -61,8 +61,8 @@ protected:
         }
         sol_sw(hru) = 0.0f;
         for (std::int32_t l = 1; l <= layers; ++l) sol_sw(hru) += sol_st(l, hru);
-        for (auto* value : {&nplnt, &pplnt, &latno3, &surqno3, &percn, &sedorgn, &sedorgp, &sedminpa, &sedminps,
-                            &surqsolp})
+        for (auto* value :
+             {&nplnt, &pplnt, &latno3, &surqno3, &percn, &sedorgn, &sedorgp, &sedminpa, &sedminps, &surqsolp})
             (*value)(hru) = 0.0f;
         for (auto* stress : {&strsw, &strstmp, &strsn, &strsp, &strsa}) (*stress)(hru) = 1.0f;
         enratio = 0.0f;
@@ -82,69 +82,85 @@ protected:
     }
 };
 
-// A season of maize on one HRU, planted on the first day and harvested and
-// killed on the last, with fertiliser at planting and a runoff event every
-// fifth day: what came in (fertiliser, fixation, rain) equals what left (yield,
+// A season of one crop on one HRU, planted on the first day and harvested and
+// killed on the last, with a runoff event every fifth day: what came in (fertiliser, fixation, rain) equals what left (yield,
 // runoff, sediment, lateral flow with its riparian removal, percolation,
 // volatilisation, denitrification) plus the change in the soil and the plant.
 // Mineralisation and the P equilibrium move nutrients between soil pools.
 TEST_F(SoilNutrients, ASeasonOfOneCropClosesTheNitrogenAndPhosphorusBalances) {
-    const int first_day = 120;
-    const int days = 120;
-    idplt(1, 2, hru) = crop;
-    iplant(1, 2, hru) = first_day;
-    ihv(1, 2, hru) = first_day + days - 1;
-    phu_plt(1, 2, hru) = 1500.0f;
+    // A maize with fertiliser, then an unfertilised soybean that fixes nitrogen.
+    for (const std::int32_t plant_class : {4, 1}) {
+        SetUp();
+        idc(crop) = plant_class;
+        const bool legume = plant_class == 1;
+        const int first_day = 120;
+        const int days = 120;
+        idplt(1, 2, hru) = crop;
+        iplant(1, 2, hru) = first_day;
+        ihv(1, 2, hru) = first_day + days - 1;
+        phu_plt(1, 2, hru) = 1500.0f;
 
-    const double soil_n_start = soil_n(), soil_p_start = soil_p();
-    const double fertiliser_n = 60.0 + 30.0;
-    const double fertiliser_p = 20.0;
-    sol_no3(1, hru) += 60.0f;
-    sol_nh3(1, hru) += 30.0f;
-    sol_solp(1, hru) += 20.0f;
-
-    double rain_n = 0.0, fixed_n = 0.0, lost_n = 0.0, lost_p = 0.0;
-    for (int day = 0; day < days; ++day) {
-        iida = first_day + day;
-        weather_of_day(day);
-        swu();
-        if (igro(hru) == 1) grow();
-        fixed_n += fixn;
-        operatn();
-        nminrl();
-        nitvol();
-        pminrl();
-        if (surfq(hru) > 0.0f) {
-            enrsb(0);
-            orgn(0);
-            psed(0);
+        const double soil_n_start = soil_n(), soil_p_start = soil_p();
+        const double fertiliser_n = legume ? 0.0 : 60.0 + 30.0;
+        const double fertiliser_p = 20.0;
+        if (!legume) {
+            sol_no3(1, hru) += 60.0f;
+            sol_nh3(1, hru) += 30.0f;
         }
-        nrain();
-        rain_n += no3pcp + rammo_sub(1) * 0.01f * precipday;
-        nlch();
-        solp();
-        lost_n += surqno3(hru) + latno3(hru) + riparian_no3 + percn(hru) + sedorgn(hru);
-        lost_p += surqsolp(hru) + sedorgp(hru) + sedminpa(hru) + sedminps(hru);
-        ASSERT_TRUE(all_pools_finite()) << "day " << day;
-    }
-    // The season did what a season does.
-    EXPECT_EQ(igro(hru), 0);
-    EXPECT_GT(wshd_yldn, 10.0f);
-    EXPECT_GT(wshd_dnit + wshd_voln, 0.0f);
-    EXPECT_GT(wshd_riparian_no3, 0.0f);
-    EXPECT_GT(wshd_hmn + wshd_rmn, 0.0f);
+        sol_solp(1, hru) += 20.0f;
 
-    lost_n += wshd_voln + wshd_dnit + wshd_yldn;
-    lost_p += wshd_yldp;
-    const double soil_n_change = soil_n() + plantn(hru) - soil_n_start;
-    const double soil_p_change = soil_p() + plantp(hru) - soil_p_start;
-    EXPECT_NEAR(fertiliser_n + fixed_n + rain_n, lost_n + soil_n_change, 0.02);
-    EXPECT_NEAR(fertiliser_p, lost_p + soil_p_change, 0.01);
-    EXPECT_NEAR(wshd_raino3, [&] {
-        double total = 0.0;
-        for (int day = 0; day < days; day += 5) total += 1.5 * 0.01 * 25.0;
-        return total;
-    }(), 1e-4);
+        double rain_n = 0.0, fixed_n = 0.0, lost_n = 0.0, lost_p = 0.0;
+        for (int day = 0; day < days; ++day) {
+            iida = first_day + day;
+            weather_of_day(day);
+            swu();
+            if (igro(hru) == 1) grow();
+            fixed_n += fixn;
+            operatn();
+            nminrl();
+            nitvol();
+            pminrl();
+            if (surfq(hru) > 0.0f) {
+                enrsb(0);
+                orgn(0);
+                psed(0);
+            }
+            nrain();
+            rain_n += no3pcp + rammo_sub(1) * 0.01f * precipday;
+            nlch();
+            solp();
+            lost_n += surqno3(hru) + latno3(hru) + riparian_no3 + percn(hru) + sedorgn(hru);
+            lost_p += surqsolp(hru) + sedorgp(hru) + sedminpa(hru) + sedminps(hru);
+            ASSERT_TRUE(all_pools_finite()) << "day " << day;
+        }
+        // The season did what a season does.
+        EXPECT_EQ(igro(hru), 0);
+        EXPECT_GT(wshd_yldn, 10.0f);
+        EXPECT_GT(wshd_dnit + wshd_voln, 0.0f);
+        EXPECT_GT(wshd_riparian_no3, 0.0f);
+        EXPECT_GT(wshd_hmn + wshd_rmn, 0.0f);
+        if (legume) {
+            EXPECT_GT(fixed_n, 1.0);
+            EXPECT_NEAR(wshd_fixn, fixed_n, 1e-3);
+        } else {
+            EXPECT_EQ(fixed_n, 0.0);
+        }
+
+        lost_n += wshd_voln + wshd_dnit + wshd_yldn;
+        lost_p += wshd_yldp;
+        const double soil_n_change = soil_n() + plantn(hru) - soil_n_start;
+        const double soil_p_change = soil_p() + plantp(hru) - soil_p_start;
+        EXPECT_NEAR(fertiliser_n + fixed_n + rain_n, lost_n + soil_n_change, 0.02);
+        EXPECT_NEAR(fertiliser_p, lost_p + soil_p_change, 0.01);
+        EXPECT_NEAR(
+            wshd_raino3,
+            [&] {
+                double total = 0.0;
+                for (int day = 0; day < days; day += 5) total += 1.5 * 0.01 * 25.0;
+                return total;
+            }(),
+            1e-4);
+    }
 }
 
 TEST_F(SoilNutrients, FrozenLayersAndDeepResidueRest) {
@@ -287,13 +303,19 @@ TEST_F(SoilNutrients, AquiferNitrate) {
 // reaches a pool or a load.
 TEST_F(SoilNutrients, ZeroDivisorsGiveFiniteValues) {
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"no field capacity", [] { for (std::int32_t l = 1; l <= layers; ++l) sol_fc(l, hru) = 0.0f; }},
+        {"no field capacity",
+         [] {
+             for (std::int32_t l = 1; l <= layers; ++l) sol_fc(l, hru) = 0.0f;
+         }},
         {"no active humus share", [] { nactfr = 0.0f; }},
         {"availability index 1", [] { psp = 1.0f; }},
         {"no P partitioning", [] { phoskd = 0.0f; }},
         {"no P percolation coefficient", [] { pperco = 0.0f; }},
         {"all pores anion-excluded", [] { anion_excl(hru) = 1.0f; }},
-        {"no porosity", [] { for (std::int32_t l = 1; l <= layers; ++l) sol_ul(l, hru) = 0.0f; }},
+        {"no porosity",
+         [] {
+             for (std::int32_t l = 1; l <= layers; ++l) sol_ul(l, hru) = 0.0f;
+         }},
         {"no bulk density", [] { sol_bd(1, hru) = 0.0f; }},
         {"no area", [] { hru_ha(hru) = 0.0f; }},
     };
