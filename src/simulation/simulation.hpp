@@ -70,6 +70,42 @@ void add_running_totals(std::int32_t location);
 // ---- Land phase and weather that the driver calls and later work builds ----
 void clicon();
 void subbasin();
+
+// ---- Plant growth: swu, grow, tstr, nup, nfix, npup, nuts, dormant ----
+// All act on the current HRU ihru and its current plant.
+
+// Water uptake of the roots from each layer and the water and aeration stress.
+void swu();
+// One day of growth of a growing plant: heat units, stresses, biomass, leaf
+// area, height, roots, uptake of nitrogen and phosphorus, harvest index.
+void grow();
+// Temperature stress of the plant.
+void tstr();
+// Nitrogen uptake from the layers, with fixation by legumes, and N stress.
+void nup();
+// Nitrogen fixed by a legume today.
+void nfix();
+// Phosphorus uptake from the layers and P stress.
+void npup();
+// Stress factor uu of a nutrient from the amount u1 in the plant and the
+// optimal amount u2 (kg/ha).
+void nuts(float u1, float u2, float& uu);
+// Start and end of dormancy of the growing plant by day length.
+void dormant();
+
+// ---- Crop operations: operatn, plantop, harvestop, harvgrainop, harvkillop,
+// killop, tillmix ----
+
+// Runs today's scheduled (and the automatic end-of-season) crop operations of
+// the current HRU.
+void operatn();
+void plantop();
+void harvestop();
+void harvgrainop();
+void harvkillop();
+void killop();
+// Tillage of HRU j with the implement of the current tillage (bmix 0), or
+// biological mixing with efficiency bmix.
 void tillmix(std::int32_t j, float bmix);
 
 
@@ -133,6 +169,14 @@ void pestlch();
 // The level flag iwave is 0 for an HRU.
 void enrsb(std::int32_t iwave);
 void pesty(std::int32_t iwave);
+// ---- Soil nutrients: nminrl, nitvol, pminrl, enrsb, orgn, psed, nrain, nlch,
+// solp, gwnutr, gw_no3 ----
+// All act on the current HRU ihru. iwave 0 selects the HRU's own soil.
+
+void nminrl();
+void nitvol();
+void pminrl();
+void enrsb(std::int32_t iwave);
 void orgn(std::int32_t iwave);
 void psed(std::int32_t iwave);
 void nrain();
@@ -209,5 +253,20 @@ float urban_build_up_time(float most, float half_time, float solids, float days)
 float waterway_side_slope(std::int32_t j);
 void waterway_geometry(std::int32_t j);
 }  // namespace detail
+void gwnutr();
+void gw_no3();
+
+// ---- Pesticides and bacteria: washp, decay, pestlch, pesty, bacteria, theta ----
+
+void washp();
+void decay();
+void pestlch();
+void pesty(std::int32_t iwave);
+void bacteria();
+// A rate at 20 degrees C, r20, adjusted to temperature tmp with the factor thk.
+float theta(float r20, float thk, float tmp);
+
+// ---- Management operations that the plant growth calls and later work builds ----
+void anfert();
 
 }  // namespace tavisk

@@ -82,6 +82,7 @@ void rewind_init() {
           wshd_nstrs, wshd_pal, wshd_pas, wshd_plch, wshd_pstrs, wshd_pup, wshd_raino3, wshd_rmn, wshd_rmp,
           wshd_rwn, wshd_tstrs, wshd_voln, wshd_wstrs, wshd_yldn, wshd_yldp, wshdaao, wshdmono, wshdyro, wtraa,
           wtryr, fcstcnt, fcstaao);
+    clear(wshd_riparian_no3);
 
     // 2. Basin start totals and the calendar.
     restore_saved_values(2);

@@ -19,10 +19,11 @@ using tavisk::store::Kind;
 // command list, the reservoir bacteria of the reservoir bacteria routine, and
 // the two coefficients of the crop's CO2 curve that the crop reader derives,
 // and the sand content of the soil read last; the start-of-day storages and
-// day values of the HRU that the start of the HRU's day sets.
+// day values of the HRU that the start of the HRU's day sets; the lateral-flow
+// nitrate removed on its way to the stream, of the HRU's day and of the basin.
 const std::set<std::string> names_beyond_the_list = {
     "hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21", "wac22",    "sand",     "swprev",
-    "snoprev",  "shallstp",  "deepstp",    "bssprev", "crk",  "vpd",      "bactlchp", "bactlchlp"};
+    "snoprev",  "shallstp",  "deepstp",    "bssprev", "crk",  "vpd",      "bactlchp", "bactlchlp", "riparian_no3", "wshd_riparian_no3"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -68,9 +69,9 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1472);
+    EXPECT_EQ(all.variables, 1474);
     EXPECT_EQ(all.arrays, 1013);
-    EXPECT_EQ(all.numeric_scalars, 436);
+    EXPECT_EQ(all.numeric_scalars, 438);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
 
