@@ -34,6 +34,8 @@ protected:
         using namespace tavisk::parm;
         ihru = 1;
         inum1 = 1;
+        igen = 0;
+        gcycl();
         hru_sub(1) = 1;
         hru_km(1) = 1.0f;
         hru_ha(1) = 100.0f;
