@@ -19,7 +19,7 @@ void alph(std::int32_t w) {
     const int s = hru_sub(j);
     const int m = i_mo;
 
-    if (ievent == 0 || ievent == 1 || idt > 30) {
+    if (ievent == 0 || ievent == 1 || idt > 30 || idt <= 0) {
         // Daily rain: the fraction in the wettest half hour is drawn up to
         // a limit that falls as the day's rain grows.
         const float rain = std::max(0.0f, std::max(0.0f, precipday - snomlt) - ovrlnd(j));
