@@ -273,5 +273,35 @@ TEST_F(Evapotranspiration, CanopyWaterSnowAndSoilEvaporation) {
     EXPECT_NEAR(es_day, snoev + (soil_before - soil_water()), 1e-4f);
 }
 
+TEST_F(Evapotranspiration, PotholeWaterAndBandSnow) {
+    // A pothole holding water takes the soil's evaporation demand.
+    pet_day = 6.0f;
+    laiday(1) = 0.0f;
+    tmpav(1) = 15.0f;
+    pot_vol(1) = 1.0f;
+    const float start = soil_water();
+    etact();
+    EXPECT_EQ(es_day, 0.0f);
+    EXPECT_EQ(soil_water(), start);
+
+    // Elevation bands with 0.01 mm of snow or less over the HRU: all of the
+    // snow of the bands above 0 deg C sublimates.
+    pot_vol(1) = 0.0f;
+    elevb_fr(1, 1) = 0.5f;
+    elevb_fr(2, 1) = 0.5f;
+    elevb_fr(3, 1) = 0.0f;
+    snoeb(1, 1) = 0.01f;
+    snoeb(2, 1) = 0.01f;
+    tavband(1, 1) = 2.0f;
+    tavband(2, 1) = 1.0f;
+    sno_hru(1) = 0.01f;
+    snoev = 0.0f;
+    etact();
+    EXPECT_EQ(snoeb(1, 1), 0.0f);
+    EXPECT_EQ(snoeb(2, 1), 0.0f);
+    EXPECT_NEAR(snoev, 0.01f, 1e-7f);
+    EXPECT_NEAR(sno_hru(1), 0.0f, 1e-7f);
+}
+
 }  // namespace
 }  // namespace tavisk::testing
