@@ -180,10 +180,12 @@ void sat_excess(std::int32_t ly) {
         }
     }
     // What a saturated profile cannot hold runs off the surface the same
-    // day.
+    // day (spread over the hours when runoff is routed hour by hour).
     if (rising > 0.0f) {
         surfq(j) += rising;
         qday += rising;
+        if (ievent == 3)
+            for (int h = 1; h <= 24; ++h) hhqday(h) += rising / 24.0f;
     }
 }
 

@@ -199,6 +199,39 @@ TEST_F(SurfaceRunoff, LagStorageReleasesItsShare) {
     EXPECT_NEAR(hhqday(1), 0.25f * 24.0f / 24.0f, 1e-5f);
 }
 
+// The surface step draws from the HRU's streams only for the peak
+// half-hour fraction (purpose 6) and, on a day with runoff, the erosion
+// index (purpose 4), one number each; a dry day draws nothing.
+TEST_F(SurfaceRunoff, DrawsOneNumberEachForTheHalfHourAndTheErosionIndex) {
+    ised_det = 0;
+    usle_mult(1) = 0.3f;
+    tmpav(1) = 15.0f;
+    tmx(1) = 20.0f;
+    int seeds[11];
+    for (int row = 1; row <= 10; ++row) seeds[row] = rndseed(row, 1);
+
+    subp(1) = 0.0f;
+    start_day();
+    surface();
+    for (int row = 1; row <= 10; ++row) EXPECT_EQ(rndseed(row, 1), seeds[row]) << row;
+
+    subp(1) = 80.0f;
+    start_day();
+    surface();
+    ASSERT_GT(qday, 0.0001f);
+    ASSERT_GT(peakr, 0.0f);
+    int expected6 = seeds[idg(6)];
+    int expected4 = seeds[idg(4)];
+    aunif(expected6);
+    aunif(expected4);
+    for (int row = 1; row <= 10; ++row) {
+        const int expected = row == idg(6) ? expected6 : row == idg(4) ? expected4 : seeds[row];
+        EXPECT_EQ(rndseed(row, 1), expected) << row;
+    }
+    EXPECT_GT(usle_ei, 0.0f);
+    EXPECT_GT(sedyld(1), 0.0f);
+}
+
 // The water held on the canopy leaves the rain that reaches the ground once,
 // in every mode: the day total and the steps alike.
 class Interception : public LandHruTest {
