@@ -48,18 +48,22 @@ void percmain() {
         sol_prk(ly, j) += sepday;
     }
 
+    // Perched water table: its height above the impervious layer, mm. It is
+    // worked out on frozen days too, so that the HRU's daily row shows its
+    // own table rather than what another HRU left.
+    float height = 0.0f;
+    if (sw_start > sol_sumfc(j)) {
+        const float full = std::max(0.5f * sol_sumul(j), 1.1f * sol_sumfc(j));
+        const float span = full - sol_sumfc(j);
+        const float x = span > 0.0f ? std::min(1.0f, (sw_start - sol_sumfc(j)) / span) : 1.0f;
+        height = x * dep_imp(j);
+    }
+    wtabelo = (dep_imp(j) - height) / 1000.0f;
+
+    // Frozen drains carry nothing.
     qtile = 0.0f;
     const float frost = sol_tmp(layers >= 2 ? 2 : 1, j);
     if (frost > -5.0f) {
-        float height = 0.0f;  // of the perched water table above the impervious layer, mm
-        if (sw_start > sol_sumfc(j)) {
-            const float full = std::max(0.5f * sol_sumul(j), 1.1f * sol_sumfc(j));
-            const float span = full - sol_sumfc(j);
-            const float x = span > 0.0f ? std::min(1.0f, (sw_start - sol_sumfc(j)) / span) : 1.0f;
-            height = x * dep_imp(j);
-        }
-        wtabelo = (dep_imp(j) - height) / 1000.0f;
-
         // An impervious layer at the surface (dep_imp 0) holds no perched
         // water above it, so there is nothing for the drains to take.
         if (sw_start > sol_sumfc(j) && ddrain(j) > 0.0f && height > 0.0f && height >= dep_imp(j) - ddrain(j)) {

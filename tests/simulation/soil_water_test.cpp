@@ -42,10 +42,13 @@ TEST_F(SoilWater, FrozenLayerHoldsTheWaterHandedToIt) {
     for (int ly = 1; ly <= 3; ++ly) sol_st(ly, 1) = sol_fc(ly, 1);
     sol_tmp(2, 1) = -6.0f;
     sol_sw(1) = soil_water();
+    ddrain(1) = 900.0f;
+    wtabelo = -7.0f;  // what another HRU left
     percolate_and_balance(30.0f, "frozen second layer");
     EXPECT_EQ(sol_prk(2, 1), 0.0f);
     EXPECT_EQ(flat(2, 1), 0.0f);
     EXPECT_EQ(qtile, 0.0f);
+    EXPECT_FLOAT_EQ(wtabelo, 3.0f);  // this HRU's own table: at the impervious layer
 }
 
 TEST_F(SoilWater, PerchedWaterTableAndTileFlow) {
