@@ -13,6 +13,7 @@
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
+#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {
@@ -139,6 +140,17 @@ void readsol() {
 
     io::read_fmt(sol_unit, "(a)", ignored);
     io::read_fmt(sol_unit, "(12x,a16)", snam(hru));
+    // A soil name that begins with 1 selects the water-balance runoff method,
+    // whose storage coefficient is read from characters 5-8 of the name
+    // (columns 17-20) each day: check it here, where the file can be named.
+    if (snam(hru)[0] == '1') {
+        float coefficient = 0.0f;
+        if (!detail::storage_coefficient(snam(hru).chars, coefficient))
+            input_errors::refuse_record(sol_unit,
+                                        "the soil name begins with 1 (the water-balance runoff method), so its "
+                                        "characters 5-8 in columns 17-20 must be the storage coefficient, a number "
+                                        "such as 0.95 or 95 (two implied decimals)");
+    }
     io::read_fmt(sol_unit, "(24x,a1)", hydgrp(hru));
     io::read_fmt(sol_unit, "(28x,f12.2)", sol_zmx(hru));
     io::read_fmt(sol_unit, "(51x,f5.3)", anion_excl(hru));

@@ -67,6 +67,66 @@ void year_end_of_hrus();
 void add_running_totals(std::int32_t location);
 }  // namespace detail
 
+// ---- Water on the land: canopy interception and snow (canopyint, snom),
+// surface runoff (surface, volq, surq_daycn, surq_greenampt,
+// surq_waterbalance, dailycn, crackvol, crackflow, surfst_h2o), peak rate
+// and erosion (alph, pkq, tran, eiusle, ysed), albedo, soil temperature and
+// evapotranspiration (albedo, solt, etpot, etact), soil water and
+// groundwater (percmain, percmacro, percmicro, sat_excess, wattable, gwmod,
+// latsed, watuse, watbal). All work on HRU ihru. ----
+
+void canopyint();
+void snom();
+
+void surface();
+void volq();
+void surq_daycn();
+void surq_greenampt();
+void surq_waterbalance();
+void dailycn();
+void crackvol();
+void crackflow();
+void surfst_h2o();
+
+// w = 0 selects the HRU computation (the only one the system uses).
+void alph(std::int32_t w);
+void pkq(std::int32_t w);
+void tran();
+void eiusle();
+void ysed(std::int32_t w);
+
+void albedo();
+void solt();
+void etpot();
+void etact();
+
+void percmain();
+void percmacro();
+void percmicro(std::int32_t ly);
+void sat_excess(std::int32_t ly);
+void wattable();
+void gwmod();
+void latsed();
+void watuse();
+void watbal();
+
+// Numeric helpers of the weather generator that the surface and
+// evapotranspiration steps use.
+// e^x with x held to [-20, 20]; an x outside is written back at the limit.
+float expo(float& x);
+// Saturation vapour pressure at t deg C, kPa.
+float ee(float t);
+// A triangular draw on (lower, middle, upper) from the stream whose seed is
+// given, rescaled to a fraction within [0.001, 0.99].
+float atri(float lower, float middle, float upper, int& seed);
+
+namespace detail {
+// The storage coefficient of the water-balance runoff method: characters 5
+// to 8 of a soil name read as a number of 4 columns with 2 implied decimals.
+// False when they do not form a number.
+bool storage_coefficient(const char (&name)[16], float& value);
+}  // namespace detail
+
 // ---- Land phase and weather that the driver calls and later work builds ----
 void clicon();
 void subbasin();

@@ -266,6 +266,25 @@ TEST_F(ReadsolTest, ShortOrMalformedFileStopsTheRun) {
     EXPECT_NE(message.find("soil.sol line 9"), std::string::npos) << message;
 }
 
+// A soil name beginning with 1 selects the water-balance runoff method and
+// carries its storage coefficient in characters 5-8; a name whose
+// characters there are not a number is refused at its record.
+TEST_F(ReadsolTest, WaterBalanceSoilNameMustCarryANumericStorageCoefficient) {
+    for (const char* accepted : {"1ab 0.95 clay", "1ab  95", "1abc", "2abxyz", "Loamy sand"}) {
+        Soil soil;
+        soil.name = accepted;
+        read(soil);
+        EXPECT_EQ(snam(1), accepted);
+    }
+    for (const char* refused : {"1abxyz", "1ab 0.9x", "1ab1.2.3"}) {
+        Soil soil;
+        soil.name = refused;
+        const std::string message = stop_reading(soil);
+        EXPECT_NE(message.find("soil.sol line 2: the soil name begins with 1"), std::string::npos) << message;
+        EXPECT_NE(message.find("columns 17-20"), std::string::npos) << message;
+    }
+}
+
 // A store sized for fewer layers than the soil needs with its boundaries.
 class ReadsolSmallStoreTest : public ReadsolTest {
 protected:

@@ -46,6 +46,12 @@ protected:
         iprint = 0;
         ievent = 0;
         iida = 120;
+        nd_30 = 1;  // the day loop moves the 30-day window before the first day
+        i_mo = 4;   // day 120 of 2001 is 30 April
+        mo_chk = 4;
+        // The schedule pointers as every year start sets them.
+        for (FArray<std::int32_t, 1>* counter : {&npest, &ncpest, &nfert, &nrelease, &nsweep, &nirr, &ngr, &ncf, &nair, &nafert})
+            counter->fill(1);
         i = 120;
         iyr = 2001;
     }

@@ -20,10 +20,11 @@ using tavisk::store::Kind;
 // the two coefficients of the crop's CO2 curve that the crop reader derives,
 // and the sand content of the soil read last; the start-of-day storages and
 // day values of the HRU that the start of the HRU's day sets; the lateral-flow
-// nitrate removed on its way to the stream, of the HRU's day and of the basin.
+// nitrate removed on its way to the stream, of the HRU's day and of the basin; the pond and
+// wetland seepage that the groundwater step takes the next day.
 const std::set<std::string> names_beyond_the_list = {
     "hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21", "wac22",    "sand",     "swprev",
-    "snoprev",  "shallstp",  "deepstp",    "bssprev", "crk",  "vpd",      "bactlchp", "bactlchlp", "riparian_no3", "wshd_riparian_no3"};
+    "snoprev",  "shallstp",  "deepstp",    "bssprev", "crk",  "vpd",      "bactlchp", "bactlchlp", "riparian_no3", "wshd_riparian_no3", "impound_seepage"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -69,8 +70,8 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1474);
-    EXPECT_EQ(all.arrays, 1013);
+    EXPECT_EQ(all.variables, 1475);
+    EXPECT_EQ(all.arrays, 1014);
     EXPECT_EQ(all.numeric_scalars, 438);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
@@ -110,13 +111,13 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
         const char* last;
     };
     // Counts without the names beyond the list (one in group 12, two in group 8,
-    // two in group 9).
+    // two in group 9, one in group 13).
     const Group groups[] = {
         {1, 3, "ifirsthr", "values"},      {2, 4, "elevp", "ifirstt"},       {3, 9, "ifirsto", "minpdayo"},
         {4, 82, "algae", "rchyro"},        {5, 115, "ch_revap", "icolb"},    {6, 47, "conv_wt", "sol_pst"},
         {7, 3, "mo_transb", "ih_tran"},    {8, 70, "br1", "res_out"},        {9, 58, "ap_ef", "urbcn2"},
         {10, 78, "auto_wstr", "phuho"},    {11, 2, "deptil", "effmix"},      {12, 14, "icodes", "hhvaroute"},
-        {13, 392, "aairr", "eo_30d"},      {14, 19, "orig_pltpst", "wtraa"}, {15, 5, "lat_pst", "wshd_pstdg"},
+        {13, 392, "aairr", "impound_seepage"},      {14, 19, "orig_pltpst", "wtraa"}, {15, 5, "lat_pst", "wshd_pstdg"},
         {16, 54, "flocnst", "srbpstmon"},  {17, 49, "ndays", "itelyrs"},     {18, 3, "edc", "sol_totpor"},
         {0, 1, "pstflg", "pstflg"},
     };
@@ -138,7 +139,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
 
     // Groups follow each other in the creation order; pstflg comes last.
     const auto order = tavisk::store::creation_order();
-    ASSERT_EQ(order.size(), 1013u);
+    ASSERT_EQ(order.size(), 1014u);
     EXPECT_STREQ(order.front()->name, "ifirsthr");
     EXPECT_STREQ(order.back()->name, "pstflg");
     for (std::size_t k = 1; k + 1 < order.size(); ++k) EXPECT_LE(order[k - 1]->group, order[k]->group);

@@ -93,7 +93,7 @@ TEST(StartValueLists, EachListHasItsLengthAndNoNameIsOnTwoLists) {
         ++lists_naming[e.name];
     }
     EXPECT_EQ(length[StartRoutine::zero0], 312);
-    EXPECT_EQ(length[StartRoutine::zero1], 251);
+    EXPECT_EQ(length[StartRoutine::zero1], 252);
     EXPECT_EQ(length[StartRoutine::zero2a], 142);
     EXPECT_EQ(length[StartRoutine::zero2b], 129);
     EXPECT_EQ(length[StartRoutine::zeroini], 205);
