@@ -99,6 +99,7 @@ TEST_F(HruDayTest, CountersPastTheScheduleReadEmptyEntries) {
     nafert(1) = mapp + 5;
     phuacc(1) = 0.9f;
     inum1 = 1;
+    ihout = 5;
     const std::string message = message_if_stopped([] { subbasin(); });
     EXPECT_TRUE(message.empty() || is_not_built_message(message)) << message;
     EXPECT_EQ(nair(1), mapp + 1);
