@@ -24,13 +24,19 @@ std::string day_text(std::int32_t year, std::int32_t day) {
     return std::to_string(year) + " day " + std::to_string(day);
 }
 
+// "precipitation file 2", or "solar radiation file" for an element of one file.
+std::string file_label(const char* what, int file_number) {
+    std::string label(what);
+    label.append(" file");
+    if (file_number > 0) label.append(" ").append(std::to_string(file_number));
+    return label;
+}
+
 }  // namespace
 
 void require_file(int unit, const char* what, int file_number) {
     if (io::is_open(unit)) return;
-    std::string file = std::string(what) + " file";
-    if (file_number > 0) file += " " + std::to_string(file_number);
-    stop_run("tavisk: the weather of the run is read from the measured " + file +
+    stop_run("tavisk: the weather of the run is read from the measured " + file_label(what, file_number) +
                  ", but no file of that kind is named (its name is blank)",
              2);
 }
@@ -89,9 +95,7 @@ void check_fits(int unit, const Layout& layout, int fields, const char* what, in
     const long last_column = layout.first_column - 1 + static_cast<long>(fields) * layout.width;
     if (last_column <= static_cast<long>(longest_record)) return;
     const long most = (static_cast<long>(longest_record) - layout.first_column + 1) / layout.width;
-    std::string file = std::string(what) + " file";
-    if (file_number > 0) file += " " + std::to_string(file_number);
-    stop_run("tavisk: file.cio: the " + file + " (" + io::file_name(unit) + ") carries " + std::to_string(fields) +
+    stop_run("tavisk: file.cio: the " + file_label(what, file_number) + " (" + io::file_name(unit) + ") carries " + std::to_string(fields) +
                  " gauge columns, but a record of " + std::to_string(longest_record) + " characters holds at most " +
                  std::to_string(most),
              2);
