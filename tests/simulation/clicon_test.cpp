@@ -321,6 +321,36 @@ TEST_F(WeatherTest, GenerationRunsOncePerSubbasinAndCopies) {
     }
 }
 
+// The draws of one generated day from each stream of a subbasin's first HRU,
+// pinned: a change that adds, drops or moves a draw shows here. The seeds
+// after n draws come from the generator's definition in 64-bit arithmetic.
+TEST_F(WeatherTest, ADayDrawsFromEachStreamAsDocumented) {
+    const std::int64_t fixed[10] = {748932582, 1985072130, 1631331038, 67377721, 366304404,
+                                    1094585182, 1767585417, 1980520317, 392682216, 1094585182};
+    auto after = [&](int row, int draws) {
+        std::int64_t seed = fixed[row - 1];
+        for (int n = 0; n < draws; ++n) seed = seed * 16807 % 2147483647;
+        return static_cast<std::int32_t>(seed);
+    };
+    // Start: rows 2, 3, 8 and 9 gave one draw each.
+    ievent = 1;
+    idt = 60;
+    nstep = 24;
+    for (int s = 1; s <= 2; ++s) pr_w(1, 1, s) = 1.0f;  // a wet day
+    clear_day();
+    clicon();
+    // wet/dry 1, amount 1 (+1 at the start), residuals 1 each (+1), humidity
+    // 1, wind 1, the storm split 1 on row 10; the erosion index and peak
+    // rate rows are the land phase's.
+    const int draws[10] = {1, 2, 2, 0, 1, 0, 1, 2, 2, 1};
+    for (int row = 1; row <= 10; ++row) {
+        EXPECT_EQ(rndseed(row, 1), after(row, draws[row - 1])) << row;
+        EXPECT_EQ(rndseed(row, 2), after(row, row == 2 || row == 3 || row == 8 || row == 9 ? 1 : 0)) << row;
+    }
+    EXPECT_EQ(&weather_seed(stream::peak_half_hour, 1), &rndseed(6, 1));
+    EXPECT_EQ(&weather_seed(stream::erosion_index, 3), &rndseed(4, 3));
+}
+
 // In the Green & Ampt modes a generated total is split into time steps like
 // a measured one, once per subbasin.
 TEST_F(WeatherTest, GeneratedRainIsSplitIntoTimeSteps) {
