@@ -28,8 +28,8 @@ constexpr float missing_below = -97.0f;
 constexpr records::Layout layout{"(7x,3600f5.1)", "(f5.1)", 8, 5};
 
 std::vector<float>& pairs() {
-    static std::vector<float> values;  // maximum, minimum of each column
-    return values;
+    static std::vector<float> day_pairs;  // maximum, minimum of each column
+    return day_pairs;
 }
 bool warned[most_files + 1] = {};
 
@@ -43,7 +43,7 @@ FileColumns file_columns(int k) {
     return {first, std::max(0, last - first + 1)};
 }
 
-void read_file(int k, std::vector<float>& values) {
+void read_file(int k, std::vector<float>& readings) {
     const int unit = first_unit + k;
     records::require_file(unit, "temperature", k);
     const FileColumns fc = file_columns(k);
@@ -62,7 +62,7 @@ void read_file(int k, std::vector<float>& values) {
         record = records::next(unit, iyr, i, records::longest_record);
         records::check_sequence(unit, record, warned[k]);
     }
-    records::values(unit, record, layout, values.data() + 2 * (fc.first - 1), 2 * fc.count);
+    records::values(unit, record, layout, readings.data() + 2 * (fc.first - 1), 2 * fc.count);
 }
 
 // A pair is missing when either value is marked missing, or when the record
@@ -74,11 +74,11 @@ bool missing(float maximum, float minimum) {
 }  // namespace
 
 void tmeas() {
-    std::vector<float>& values = pairs();
+    std::vector<float>& readings = pairs();
     int last = std::max(nttot, 1);
     for (int k = 1; k <= ntgage; ++k) last = std::max(last, file_columns(k).first + file_columns(k).count - 1);
-    if (values.size() < 2 * static_cast<std::size_t>(last)) values.resize(2 * static_cast<std::size_t>(last));
-    for (int k = 1; k <= ntgage; ++k) read_file(k, values);
+    if (readings.size() < 2 * static_cast<std::size_t>(last)) readings.resize(2 * static_cast<std::size_t>(last));
+    for (int k = 1; k <= ntgage; ++k) read_file(k, readings);
 
     std::int32_t last_sub = 0;
     std::int32_t source = 0;
@@ -92,8 +92,8 @@ void tmeas() {
                          std::to_string(column) + ", but the temperature files carry columns 1 to " +
                          std::to_string(nttot),
                      2);
-        const float maximum = values[2 * static_cast<std::size_t>(column - 1)];
-        const float minimum = values[2 * static_cast<std::size_t>(column - 1) + 1];
+        const float maximum = readings[2 * static_cast<std::size_t>(column - 1)];
+        const float minimum = readings[2 * static_cast<std::size_t>(column - 1) + 1];
         if (!missing(maximum, minimum)) {
             tmx(j) = maximum;
             tmn(j) = minimum;
