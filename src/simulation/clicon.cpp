@@ -25,7 +25,7 @@ bool pet_warned = false;
 
 // The basin's measured potential evapotranspiration of the day.
 void read_pet() {
-    records::require_file(pet_unit, "potential evapotranspiration", 0);
+    records::require_file(pet_unit, petfile, "potential evapotranspiration", 0);
     std::string_view record;
     if (ifirstpet == 1) {
         ifirstpet = 0;

@@ -90,7 +90,7 @@ std::size_t gauge_column(std::int32_t s) {
 
 void open_file(int k, const records::Layout& layout) {
     const int unit = first_unit + k;
-    records::require_file(unit, "precipitation", k);
+    records::require_file(unit, rfile(k), "precipitation", k);
     if (ifirstpcp(k) == 1) records::check_fits(unit, layout, file_columns(k).count, "precipitation", k);
 }
 

@@ -31,6 +31,7 @@ constexpr records::Layout layout{"(7x,1800f8.3)", "(f8.3)", 8, 8};
 struct Element {
     int unit;
     const char* what;
+    const Text<13>& name;            // the file's name in file.cio
     std::int32_t& first_read;
     FArray<std::int32_t, 1>& gauge;  // the subbasin's column
     const std::int32_t& columns;     // columns of the file
@@ -41,7 +42,7 @@ struct Element {
 };
 
 void read(Element& e) {
-    records::require_file(e.unit, e.what, 0);
+    records::require_file(e.unit, e.name, e.what, 0);
     if (e.day.size() < static_cast<std::size_t>(std::max(e.columns, 1)))
         e.day.resize(static_cast<std::size_t>(std::max(e.columns, 1)));
     std::string_view record;
@@ -85,15 +86,15 @@ void read(Element& e) {
 }
 
 Element& solar() {
-    static Element e{solar_unit, "solar radiation", ifirsts, isgage, nstot, hru_ra, slrgen, {}, false};
+    static Element e{solar_unit, "solar radiation", slrfile, ifirsts, isgage, nstot, hru_ra, slrgen, {}, false};
     return e;
 }
 Element& humidity() {
-    static Element e{humidity_unit, "relative humidity", ifirsth, ihgage, nhtot, rhd, rhgen, {}, false};
+    static Element e{humidity_unit, "relative humidity", rhfile, ifirsth, ihgage, nhtot, rhd, rhgen, {}, false};
     return e;
 }
 Element& wind() {
-    static Element e{wind_unit, "wind speed", ifirstw, iwgage, nwtot, u10, wndgen, {}, false};
+    static Element e{wind_unit, "wind speed", wndfile, ifirstw, iwgage, nwtot, u10, wndgen, {}, false};
     return e;
 }
 

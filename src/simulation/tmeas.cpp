@@ -45,7 +45,7 @@ FileColumns file_columns(int k) {
 
 void read_file(int k, std::vector<float>& readings) {
     const int unit = first_unit + k;
-    records::require_file(unit, "temperature", k);
+    records::require_file(unit, tfile(k), "temperature", k);
     const FileColumns fc = file_columns(k);
     std::string_view record;
     if (ifirstt(k) == 1) {

@@ -34,10 +34,14 @@ std::string file_label(const char* what, int file_number) {
 
 }  // namespace
 
-void require_file(int unit, const char* what, int file_number) {
-    if (io::is_open(unit)) return;
-    stop_run("tavisk: the weather of the run is read from the measured " + file_label(what, file_number) +
-                 ", but no file of that kind is named (its name is blank)",
+void require_file(int unit, const Text<13>& name, const char* what, int file_number) {
+    if (!name.is_blank() && io::is_open(unit)) return;
+    if (name.is_blank())
+        stop_run("tavisk: the weather of the run is read from the measured " + file_label(what, file_number) +
+                     ", but no file of that kind is named (its name is blank)",
+                 2);
+    stop_run("tavisk: the measured " + file_label(what, file_number) + " (" + name.str() +
+                 ") has not been opened with the weather files",
              2);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/text.hpp"
+
 namespace tavisk::weather_records {
 
 // Where the values of a record stand: fields `width` columns wide from
@@ -23,10 +25,10 @@ inline constexpr std::size_t longest_record = 800;
 // The evapotranspiration file has no such limit.
 inline constexpr std::size_t unlimited = 0;
 
-// Stops with a clear message when the unit has no file (its name in the
-// master control file or the basin file is blank) although the weather of
-// the run needs it.
-void require_file(int unit, const char* what, int file_number);
+// Stops with a clear message when the file's name (in the master control
+// file or the basin file) is blank although the weather of the run needs
+// it; a named file was opened on its unit with the weather files.
+void require_file(int unit, const Text<13>& name, const char* what, int file_number);
 
 // The next record of the unit; stops at the end of the file (naming what was
 // still needed: the record of `year` day `day`) and on a record longer than
