@@ -140,6 +140,27 @@ TEST_F(MeasuredWeather, DailyRainFromTheFirstDayByDateThenInSequence) {
     EXPECT_EQ(text_of("input.std"), "");
 }
 
+// Daily Green & Ampt: every HRU splits the measured total on its own storm
+// stream; the steps keep the day's rain.
+TEST_F(MeasuredWeather, MeasuredDailyRainIsSplitOnEveryHru) {
+    ievent = 1;
+    idt = 60;
+    nstep = 24;
+    rain_file({record(2015, 1, {12.5f, 0.0f})});
+    open_weather();
+    const std::int32_t storm_seed = rndseed(10, 2);
+    day(1);
+    for (int j = 1; j <= 3; ++j) {
+        float steps = 0.0f;
+        for (int n = 1; n <= nstep; ++n) steps += rainsub(j, n);
+        EXPECT_NEAR(steps, 12.5f, 1e-4f) << j;
+        EXPECT_NE(rndseed(10, j), storm_seed) << j;
+    }
+    // A dry gauge is not split and draws nothing.
+    EXPECT_EQ(rndseed(10, 5), storm_seed);
+    for (int n = 1; n <= nstep; ++n) EXPECT_EQ(rainsub(5, n), 0.0f) << n;
+}
+
 TEST_F(MeasuredWeather, AnUndatedFileStartsAtItsFirstRecord) {
     rain_file({record(0, 0, {1.5f, 0}), record(0, 0, {2.5f, 0})});
     open_weather();

@@ -185,6 +185,7 @@ TEST_F(WeatherTest, ThirtyGeneratedYearsMatchTheMonthlyStatistics) {
             max_sum[m] += tmx(1);
             min_sum[m] += tmn(1);
             if (subp(1) > 0.0f) {
+                ASSERT_GE(subp(1), 0.1f);  // the least rain of a wet day
                 wet[m] += 1;
                 wet_rain[m] += subp(1);
             }
