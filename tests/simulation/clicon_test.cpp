@@ -273,6 +273,26 @@ TEST_F(MeasuredWeather, SubDailyStepsWholeDaysAndTheDateStop) {
               "          ERROR: Precipitation data dates do not match for simulation year: 2015 and julian date:   3\n");
 }
 
+// A missing sub-daily total is generated and split like a measured one:
+// no step keeps the file's missing marks.
+TEST_F(MeasuredWeather, AMissingSubDailyDayIsGeneratedAndSplit) {
+    ievent = 2;
+    idt = 720;
+    nstep = 2;
+    for (int s = 1; s <= 2; ++s) pr_w(1, 1, s) = 1.0f;
+    rain_file({step_record(2015, 1, 0, {-99, 1}), step_record(2015, 1, 12, {-99, 2})}, true);
+    open_weather();
+    day(1);
+    EXPECT_GE(subp(1), 0.1f);
+    EXPECT_NEAR(rainsub(1, 1) + rainsub(1, 2), subp(1), 1e-4f * subp(1));
+    for (int j = 1; j <= 3; ++j) {
+        EXPECT_GE(rainsub(j, 1), 0.0f) << j;
+        EXPECT_EQ(rainsub(j, 2), rainsub(1, 2)) << j;
+    }
+    EXPECT_EQ(subp(4), 3.0f);
+    EXPECT_EQ(rainsub(4, 2), 2.0f);
+}
+
 TEST_F(MeasuredWeather, AStepHourOutsideTheDayStops) {
     ievent = 2;
     idt = 720;
