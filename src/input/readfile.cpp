@@ -157,6 +157,11 @@ void readfile() {
     io::read_list(cio_unit, pcpsim);
     io::read_list(cio_unit, idt);
     io::read_list(cio_unit, idist);
+    // Any other code would leave the mixed-exponential amounts without their
+    // correction factor, and every wet day would get 0.1 mm.
+    if (idist != 0 && idist != 1)
+        stop_at_record(cio_unit, "the rainfall distribution code is " + std::to_string(idist) +
+                                     ": it must be 0 (skewed normal) or 1 (mixed exponential)");
     io::read_list(cio_unit, rexp);
     io::read_list(cio_unit, nrgage);
     check_gauge_files(nrgage, "the number of precipitation files", "precipitation");

@@ -1,6 +1,7 @@
 // The subbasin file: area, climate stations, elevation bands, tributary
 // channel, monthly climate-change adjustments and the list of HRUs, whose own
 // files are read here too.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -99,6 +100,30 @@ void read_hru_files(HruLine& line) {
     readgw();
 }
 
+// The weather gauge column that a subbasin names must be one that the
+// measured files of that element carry (file.cio gives their number), when
+// the element is measured; it is checked on the line it was read from.
+void check_gauge_column(std::int32_t column, const char* name, bool measured, std::int32_t columns,
+                        const char* element) {
+    if (!measured || (column >= 1 && column <= columns)) return;
+    stop_at_record(sub_unit, std::string(element) + " gauge " + std::to_string(column) + " (" + name +
+                                 ") is not a column of the measured " + element + " files, which carry columns 1 to " +
+                                 std::to_string(columns) + " (file.cio)");
+}
+
+// With a forecast, the subbasin's forecast region must be one of the regions
+// of the forecast file (the forecast reader keeps every skew it reads at 0.2
+// or more, so a region the file does not hold has a skew of 0).
+// A region of 0 or less stands for region 1.
+void check_forecast_region(std::int32_t given) {
+    if (fcstyr <= 0 || fcstday <= 0) return;
+    const std::int32_t region = given <= 0 ? 1 : given;
+    const bool held = region >= 1 && region <= fpcp_stat.extent(3) && fpcp_stat(1, 3, region) >= 0.2f;
+    if (!held)
+        stop_at_record(sub_unit, "forecast region " + std::to_string(region) +
+                                     " (fcst_reg) is not a region of the forecast file");
+}
+
 }  // namespace
 
 void readsub() {
@@ -131,14 +156,20 @@ void readsub() {
     io::read_list(sub_unit, sub_lat(sub));
     io::read_list(sub_unit, sub_elev(sub));
     io::read_list(sub_unit, irgage(sub));
+    check_gauge_column(irgage(sub), "irgage", pcpsim == 1, std::min(nrtot, mrg), "precipitation");
     io::read_list(sub_unit, itgage(sub));
+    check_gauge_column(itgage(sub), "itgage", tmpsim == 1, std::min(nttot, mrg), "temperature");
     io::read_list(sub_unit, isgage(sub));
+    check_gauge_column(isgage(sub), "isgage", slrsim == 1, std::min(nstot, mrg), "solar radiation");
     io::read_list(sub_unit, ihgage(sub));
+    check_gauge_column(ihgage(sub), "ihgage", rhsim == 1, std::min(nhtot, mrg), "relative humidity");
     io::read_list(sub_unit, iwgage(sub));
+    check_gauge_column(iwgage(sub), "iwgage", wndsim == 1 && ipet == 1, std::min(nwtot, mrg), "wind speed");
     io::read_fmt(sub_unit, "(a13)", wgn_file);
     caps(wgn_file);
     io::open_input(103, wgn_file.trimmed());
     io::read_list(sub_unit, fcst_reg(sub));
+    check_forecast_region(fcst_reg(sub));
     skip_record();
     skip_record();
     io::read_fmt(sub_unit, "(10f8.3)", elevb.column(sub));

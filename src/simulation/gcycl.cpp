@@ -1,5 +1,29 @@
-// Random numbers of the weather generator: the minimal-standard generator and
-// the start of every HRU's streams.
+// Random numbers of the weather generator: the minimal-standard generator,
+// the start of every HRU's streams and the one way to reach a stream.
+//
+// Every HRU has ten streams (rows of rndseed); purpose p of the map idg draws
+// from row idg(p), row 10 (a copy of the peak half-hour row at the start)
+// serves the storm shape of pgenhr. Each draw advances its row, so the order
+// of the draws fixes every generated value after it. The order of a day:
+//  1. The measured-weather readers, in the order precipitation, temperature,
+//     radiation, humidity, wind; within each, HRUs in number order:
+//       pmeas: for a missing value on the first HRU of a subbasin: pgen
+//         (rows idg(1), idg(3)), then pgenhr (row 10) when the rain is split
+//         into time steps; for a measured value in daily Green & Ampt mode,
+//         pgenhr (row 10) on every HRU;
+//       tmeas: weatgn on every HRU (rows idg(8), idg(9), idg(2)); tgen draws
+//         nothing;
+//       smeas: clgen on every HRU (no draw); slrgen draws nothing;
+//       hmeas: rhgen (row idg(7)) for a missing value;
+//       wmeas: wndgen (row idg(5)) for a missing value.
+//  2. The generators, HRUs in number order, on the first HRU of each
+//     subbasin only (the others get copies): pgen (rows idg(1), idg(3)) and
+//     pgenhr (row 10) in the Green & Ampt modes; weatgn (rows idg(8),
+//     idg(9), idg(2)); clgen; rhgen (row idg(7)); wndgen (row idg(5)).
+//  3. The land phase of each HRU, in the order of the command list: the
+//     half-hour rainfall fraction of the peak runoff rate (row idg(6)), then
+//     that of the erosion index (row idg(4)), both through weather_seed.
+// A change that adds, drops or moves a draw shifts every later value.
 #include "platform/export.hpp"
 #include "platform/intrinsics.hpp"
 #include "simulation/simulation.hpp"
@@ -73,6 +97,8 @@ void gcycl() {
         rnd9(hru) = aunif(rndseed(idg(9), hru));
     }
 }
+
+std::int32_t& weather_seed(int purpose, std::int32_t j) { return rndseed(idg(purpose), j); }
 
 }  // namespace tavisk
 

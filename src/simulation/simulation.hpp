@@ -110,16 +110,6 @@ void latsed();
 void watuse();
 void watbal();
 
-// Numeric helpers of the weather generator that the surface and
-// evapotranspiration steps use.
-// e^x with x held to [-20, 20]; an x outside is written back at the limit.
-float expo(float& x);
-// Saturation vapour pressure at t deg C, kPa.
-float ee(float t);
-// A triangular draw on (lower, middle, upper) from the stream whose seed is
-// given, rescaled to a fraction within [0.001, 0.99].
-float atri(float lower, float middle, float upper, int& seed);
-
 namespace detail {
 // The storage coefficient of the water-balance runoff method: characters 5
 // to 8 of a soil name read as a number of 4 columns with 2 implied decimals.
@@ -128,7 +118,6 @@ bool storage_coefficient(const char (&name)[16], float& value);
 }  // namespace detail
 
 // ---- Land phase and weather that the driver calls and later work builds ----
-void clicon();
 void subbasin();
 
 // ---- Plant growth: swu, grow, tstr, nup, nfix, npup, nuts, dormant ----
@@ -328,5 +317,58 @@ float theta(float r20, float thk, float tmp);
 
 // ---- Management operations that the plant growth calls and later work builds ----
 void anfert();
+// ---- Weather of the day: clicon, pmeas, tmeas, smeas, hmeas, wmeas, pgen,
+// pgenhr, weatgn, tgen, clgen, slrgen, rhgen, wndgen, atri, expo, ee ----
+
+// The purposes of an HRU's nine random-number streams. Purpose p draws from
+// row idg(p) of the HRU's seeds rndseed; the order in which the day draws
+// from them is set out in gcycl.cpp.
+namespace stream {
+inline constexpr int wet_day = 1;          // wet or dry day (pgen)
+inline constexpr int radiation = 2;        // third normal deviate of the residuals (weatgn)
+inline constexpr int rain_amount = 3;      // amount of rain on a wet day (pgen)
+inline constexpr int erosion_index = 4;    // half-hour rainfall fraction of the erosion index
+inline constexpr int wind = 5;             // wind speed (wndgen)
+inline constexpr int peak_half_hour = 6;   // half-hour rainfall fraction of the peak runoff rate
+inline constexpr int humidity = 7;         // relative humidity (rhgen)
+inline constexpr int max_temperature = 8;  // first normal deviate of the residuals (weatgn)
+inline constexpr int min_temperature = 9;  // second normal deviate of the residuals (weatgn)
+}  // namespace stream
+
+// The seed of HRU j's stream for a purpose (one of stream::...): row idg(p)
+// of rndseed. Every draw of the land phase goes through it, e.g.
+// atri(0.02083f, amp_r(m, s), a, weather_seed(stream::peak_half_hour, j)).
+std::int32_t& weather_seed(int purpose, std::int32_t j);
+
+// The day's weather of every HRU, measured or generated (once a day, after
+// the day's initialisation).
+void clicon();
+// Measured-weather readers of the day: precipitation, temperature, solar
+// radiation, relative humidity and wind speed; a missing value is generated.
+void pmeas();
+void tmeas();
+void smeas();
+void hmeas();
+void wmeas();
+
+// Weather generators for HRU j, from the monthly statistics of its subbasin.
+// Order within a day: pgen before tgen, slrgen and rhgen (they read subp);
+// weatgn before tgen and slrgen; clgen before slrgen.
+void pgen(std::int32_t j);    // wet or dry day and the amount: subp
+void pgenhr(std::int32_t j);  // split of subp into rainsub steps and hhsubp hours; al5
+void weatgn(std::int32_t j);  // today's residuals wgncur
+void tgen(std::int32_t j);    // tmx, tmn
+void clgen(std::int32_t j);   // npcp, dayl, hru_rmx, frad
+void slrgen(std::int32_t j);  // hru_ra
+void rhgen(std::int32_t j);   // rhd
+void wndgen(std::int32_t j);  // u10
+
+// A draw from the triangle (lower, middle, upper) rescaled to a fraction of
+// its mean, in [0.001, 0.99]; one draw from the stream of `seed`.
+float atri(float lower, float middle, float upper, int& seed);
+// e to the x, with x first limited to [-20, 20] (an x outside is set to the limit).
+float expo(float& x);
+// Saturation vapour pressure at t degrees C, kPa (0 at t = -237.3).
+float ee(float t);
 
 }  // namespace tavisk

@@ -1,0 +1,207 @@
+// The weather of the day for every HRU: measured elements from their files,
+// generated ones from the monthly statistics once per subbasin and copied to
+// its other HRUs, then the monthly climate-change shifts and the elevation
+// bands of each subbasin.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/export.hpp"
+#include "simulation/simulation.hpp"
+#include "simulation/weather_records.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk {
+
+using namespace tavisk::parm;
+namespace records = weather_records;
+
+namespace {
+
+constexpr int pet_unit = 140;
+constexpr records::Layout pet_layout{"(7x,f5.1)", "(f5.1)", 8, 5};
+bool pet_warned = false;
+
+// The basin's measured potential evapotranspiration of the day.
+void read_pet() {
+    records::require_file(pet_unit, petfile, "potential evapotranspiration", 0);
+    std::string_view record;
+    if (ifirstpet == 1) {
+        ifirstpet = 0;
+        pet_warned = false;
+        for (;;) {
+            record = records::next(pet_unit, iyr, id1, records::unlimited);
+            std::int32_t year = 0, day = 0;
+            records::required_date(pet_unit, record, year, day);
+            if (year == iyr && day == id1) break;
+        }
+    } else {
+        record = records::next(pet_unit, iyr, i, records::unlimited);
+        records::check_sequence(pet_unit, record, pet_warned);
+    }
+    records::values(pet_unit, record, pet_layout, &petmeas, 1);
+}
+
+// Rain split into steps and hours travels with the daily total in the Green
+// & Ampt modes.
+bool split_rain() { return ievent >= 1 && nstep >= 1; }
+
+void generate(std::int32_t j) {
+    if (pcpsim == 2) {
+        pgen(j);
+        // A generated total is split into time steps as a measured one is.
+        if (split_rain() && subp(j) >= 0.01f) pgenhr(j);
+    }
+    if (tmpsim == 2) {
+        weatgn(j);
+        tgen(j);
+    }
+    if (slrsim == 2) {
+        clgen(j);
+        slrgen(j);
+    }
+    if (rhsim == 2) rhgen(j);
+    if (ipet == 1 && wndsim == 2) wndgen(j);
+}
+
+// The generated elements of HRU `source` (the first HRU of the subbasin) to HRU j.
+void copy_generated(std::int32_t j, std::int32_t source) {
+    if (tmpsim == 2) {
+        tmx(j) = tmx(source);
+        tmn(j) = tmn(source);
+    }
+    if (pcpsim == 2) {
+        subp(j) = subp(source);
+        if (split_rain()) {
+            for (int h = 1; h <= 24; ++h) hhsubp(j, h) = hhsubp(source, h);
+            for (int n = 1; n <= nstep; ++n) rainsub(j, n) = rainsub(source, n);
+        }
+    }
+    if (rhsim == 2) rhd(j) = rhd(source);
+    if (slrsim == 2) {
+        hru_ra(j) = hru_ra(source);
+        hru_rmx(j) = hru_rmx(source);
+        dayl(j) = dayl(source);
+        npcp(j) = npcp(source);
+        for (int k = 1; k <= 24; ++k) frad(j, k) = frad(source, k);
+    }
+    if (wndsim == 2) u10(j) = u10(source);
+}
+
+// Climate-change shifts of the month.
+void shift(std::int32_t j) {
+    const std::int32_t s = hru_sub(j);
+    const std::int32_t m = i_mo;
+    const float factor = rfinc(s, m) / 100.0f + 1.0f;
+    subp(j) = std::max(0.0f, subp(j) * factor);
+    if (nstep > 0) {
+        for (int n = 1; n <= nstep; ++n) rainsub(j, n) = std::max(0.0f, rainsub(j, n) * factor);
+        for (int h = 1; h <= 24; ++h) hhsubp(j, h) = std::max(0.0f, hhsubp(j, h) * factor);
+    }
+    tmx(j) = tmx(j) + tmpinc(s, m);
+    tmn(j) = tmn(j) + tmpinc(s, m);
+    tmpav(j) = tmpav(j) + tmpinc(s, m);
+    hru_ra(j) = hru_ra(j) + radinc(s, m);
+    if (hru_ra(j) <= 0.0f) hru_ra(j) = 0.0f;
+    rhd(j) = rhd(j) + huminc(s, m);
+    rhd(j) = std::min(0.99f, std::max(0.01f, rhd(j)));
+}
+
+// Elevation bands: temperature and precipitation of each band by the lapse
+// rates, and the HRU's values as the area-weighted mean of its bands.
+void bands(std::int32_t j) {
+    const std::int32_t s = hru_sub(j);
+    if (!(elevb(1, s) > 0.0f && elevb_fr(1, s) > 0.0f)) return;
+
+    int used = 0;
+    float fraction_sum = 0.0f;
+    while (used < 10 && elevb_fr(used + 1, s) >= 0.0f) {
+        ++used;
+        fraction_sum = fraction_sum + elevb_fr(used, s);
+    }
+    // Fractions that do not add up to the whole subbasin (the subbasin
+    // reader warns of them) would scale the temperature and the rain by their
+    // sum: they are weighted by their share of the sum instead. Fractions
+    // written to three decimals that add up to 1 are used as they stand.
+    const bool whole = std::fabs(fraction_sum - 1.0f) <= 0.00001f;
+
+    const float gauge_temperature_elevation =
+        tmpsim == 1 ? static_cast<float>(elevt(itgage(s))) : welev(s);
+    const float gauge_rain_elevation = pcpsim == 1 ? static_cast<float>(elevp(irgage(s))) : welev(s);
+
+    float ratio = 0.0f;
+    for (int b = 1; b <= used; ++b) {
+        const float weight = whole ? elevb_fr(b, s) : elevb_fr(b, s) / fraction_sum;
+        const float dt = (elevb(b, s) - gauge_temperature_elevation) * tlaps(s) / 1000.0f;
+        const float dp = (elevb(b, s) - gauge_rain_elevation) * plaps(s) / 1000.0f;
+        tavband(b, j) = tmpav(j) + dt;
+        tmxband(b, j) = tmx(j) + dt;
+        tmnband(b, j) = tmn(j) + dt;
+        if (subp(j) > 0.01f) pcpband(b, j) = std::max(0.0f, subp(j) + dp);
+        ratio = ratio + dp * weight;
+    }
+    ratio = subp(j) >= 0.01f ? ratio / subp(j) : 0.0f;
+
+    tmpav(j) = 0.0f;
+    tmx(j) = 0.0f;
+    tmn(j) = 0.0f;
+    subp(j) = 0.0f;
+    for (int b = 1; b <= used; ++b) {
+        const float weight = whole ? elevb_fr(b, s) : elevb_fr(b, s) / fraction_sum;
+        tmpav(j) = tmpav(j) + tavband(b, j) * weight;
+        tmx(j) = tmx(j) + tmxband(b, j) * weight;
+        tmn(j) = tmn(j) + tmnband(b, j) * weight;
+        subp(j) = subp(j) + pcpband(b, j) * weight;
+    }
+
+    if (nstep >= 1) {
+        const float factor = 1.0f + ratio;
+        for (int n = 1; n <= nstep; ++n)
+            if (rainsub(j, n) > 0.01f) rainsub(j, n) = std::max(0.0f, rainsub(j, n) * factor);
+        for (int h = 1; h <= 24; ++h)
+            if (hhsubp(j, h) > 0.01f) hhsubp(j, h) = std::max(0.0f, hhsubp(j, h) * factor);
+    }
+}
+
+}  // namespace
+
+void clicon() {
+    // 1. Measured elements; each generates its own missing values.
+    if (pcpsim == 1) pmeas();
+    if (tmpsim == 1) tmeas();
+    if (slrsim == 1) smeas();
+    if (rhsim == 1) hmeas();
+    if (wndsim == 1 && ipet == 1) wmeas();
+
+    // 2. Measured potential evapotranspiration of the basin.
+    if (ipet == 3) read_pet();
+
+    // 3. Generated elements, once per subbasin on its first HRU.
+    std::int32_t last_sub = 0;
+    std::int32_t source = 0;
+    for (std::int32_t j = 1; j <= nhru; ++j) {
+        if (hru_sub(j) == last_sub) {
+            copy_generated(j, source);
+        } else {
+            generate(j);
+            last_sub = hru_sub(j);
+            source = j;
+        }
+        tmpav(j) = (tmx(j) + tmn(j)) / 2.0f;
+    }
+
+    // With measured radiation the astronomy ran before the day's rain was
+    // generated and marked every HRU dry; tomorrow's wet-day chain must see
+    // today's rain whatever the radiation source.
+    if (slrsim == 1)
+        for (std::int32_t j = 1; j <= nhru; ++j) npcp(j) = subp(j) < 0.1f ? 1 : 2;
+
+    // 4. and 5. Monthly shifts, then elevation bands.
+    for (std::int32_t j = 1; j <= nhru; ++j) shift(j);
+    for (std::int32_t j = 1; j <= nhru; ++j) bands(j);
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void clicon_() { tavisk::clicon(); }

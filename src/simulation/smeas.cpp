@@ -1,0 +1,118 @@
+// Measured solar radiation, relative humidity and wind speed of the day. Each
+// element has one file of gauge columns; each HRU takes the column of its
+// subbasin, and a missing value is generated.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/export.hpp"
+#include "platform/stop.hpp"
+#include "simulation/simulation.hpp"
+#include "simulation/weather_records.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk {
+
+using namespace tavisk::parm;
+namespace records = weather_records;
+
+namespace {
+
+constexpr int solar_unit = 137;
+constexpr int humidity_unit = 138;
+constexpr int wind_unit = 139;
+constexpr float missing_below = -97.0f;
+
+// One value of 8 columns with 3 decimals per gauge column, from column 8.
+constexpr records::Layout layout{"(7x,1800f8.3)", "(f8.3)", 8, 8};
+
+struct Element {
+    int unit;
+    const char* what;
+    const Text<13>& name;            // the file's name in file.cio
+    std::int32_t& first_read;
+    FArray<std::int32_t, 1>& gauge;  // the subbasin's column
+    const std::int32_t& columns;     // columns of the file
+    FArray<float, 1>& value;         // the HRU's value of the day
+    void (*generator)(std::int32_t);
+    std::vector<float> day;          // the day's value of each column
+    bool warned = false;
+};
+
+void read(Element& e) {
+    records::require_file(e.unit, e.name, e.what, 0);
+    if (e.day.size() < static_cast<std::size_t>(std::max(e.columns, 1)))
+        e.day.resize(static_cast<std::size_t>(std::max(e.columns, 1)));
+    std::string_view record;
+    if (e.first_read == 1) {
+        records::check_fits(e.unit, layout, e.columns, e.what, 0);
+        e.first_read = 0;
+        e.warned = false;
+        for (;;) {
+            record = records::next(e.unit, iyr, id1, records::longest_record);
+            std::int32_t year = 0, day = 0;
+            records::required_date(e.unit, record, year, day);
+            if ((year == iyr && day == id1) || year + day <= 0) break;
+        }
+    } else {
+        record = records::next(e.unit, iyr, i, records::longest_record);
+        records::check_sequence(e.unit, record, e.warned);
+    }
+    records::values(e.unit, record, layout, e.day.data(), e.columns);
+
+    std::int32_t last_sub = 0;
+    std::int32_t source = 0;
+    for (std::int32_t j = 1; j <= nhru; ++j) {
+        const std::int32_t s = hru_sub(j);
+        const std::int32_t column = e.gauge(s);
+        if (column < 1 || column > e.columns)
+            stop_run("tavisk: subbasin " + std::to_string(s) + " takes " + e.what + " gauge column " +
+                         std::to_string(column) + ", but the " + e.what + " file carries columns 1 to " +
+                         std::to_string(e.columns),
+                     2);
+        const float measured = e.day[static_cast<std::size_t>(column - 1)];
+        if (measured >= missing_below) {
+            e.value(j) = measured;
+        } else if (s == last_sub) {
+            e.value(j) = e.value(source);
+        } else {
+            e.generator(j);
+            last_sub = s;
+            source = j;
+        }
+    }
+}
+
+Element& solar() {
+    static Element e{solar_unit, "solar radiation", slrfile, ifirsts, isgage, nstot, hru_ra, slrgen, {}, false};
+    return e;
+}
+Element& humidity() {
+    static Element e{humidity_unit, "relative humidity", rhfile, ifirsth, ihgage, nhtot, rhd, rhgen, {}, false};
+    return e;
+}
+Element& wind() {
+    static Element e{wind_unit, "wind speed", wndfile, ifirstw, iwgage, nwtot, u10, wndgen, {}, false};
+    return e;
+}
+
+}  // namespace
+
+void smeas() {
+    // The day's astronomy for every HRU first: the generator of a missing
+    // value needs the largest possible radiation.
+    for (std::int32_t j = 1; j <= nhru; ++j) clgen(j);
+    read(solar());
+}
+
+void hmeas() { read(humidity()); }
+
+void wmeas() { read(wind()); }
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void smeas_() { tavisk::smeas(); }
+extern "C" TAVISK_EXPORT void hmeas_() { tavisk::hmeas(); }
+extern "C" TAVISK_EXPORT void wmeas_() { tavisk::wmeas(); }

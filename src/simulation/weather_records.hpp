@@ -1,0 +1,57 @@
+#pragma once
+// Records of the measured-weather files, as the day's readers take them: the
+// next record of a file (at most 800 characters), its date, its values, and
+// the warning when a record read in sequence carries another day's date.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/text.hpp"
+
+namespace tavisk::weather_records {
+
+// Where the values of a record stand: fields `width` columns wide from
+// `first_column`, read with `record_format` (which skips to the first field)
+// and, for the message on a malformed field, `field_format` (one field).
+struct Layout {
+    const char* record_format;
+    const char* field_format;
+    int first_column;
+    int width;
+};
+
+// The precipitation, temperature, solar, humidity and wind files are opened
+// with records of 800 characters; a longer record cannot be read as written.
+inline constexpr std::size_t longest_record = 800;
+// The evapotranspiration file has no such limit.
+inline constexpr std::size_t unlimited = 0;
+
+// Stops with a clear message when the file's name (in the master control
+// file or the basin file) is blank although the weather of the run needs
+// it; a named file was opened on its unit with the weather files.
+void require_file(int unit, const Text<13>& name, const char* what, int file_number);
+
+// The next record of the unit; stops at the end of the file (naming what was
+// still needed: the record of `year` day `day`) and on a record longer than
+// `longest` characters (when not `unlimited`).
+std::string_view next(int unit, std::int32_t year, std::int32_t day, std::size_t longest);
+
+// The year (columns 1-4) and day (columns 5-7) of a record; false when they
+// do not hold two integers.
+bool date(std::string_view record, std::int32_t& year, std::int32_t& day);
+// The same, stopping the run (file, line, columns) when they do not.
+void required_date(int unit, std::string_view record, std::int32_t& year, std::int32_t& day);
+
+// `count` values of the record into `values`; a malformed field stops the
+// run with the file, the line and its columns.
+void values(int unit, std::string_view record, const Layout& layout, float* values, int count);
+
+// Fields of `width` columns from `first_column` that fit in a record of 800
+// characters: stops when a file must carry more gauge columns than that.
+void check_fits(int unit, const Layout& layout, int fields, const char* what, int file_number);
+
+// Records after the first day are read in sequence. One that carries a date
+// (year and day above 0) other than the simulated day gets a warning in
+// "input.std", the first time only for each file (`warned`).
+void check_sequence(int unit, std::string_view record, bool& warned);
+
+}  // namespace tavisk::weather_records
