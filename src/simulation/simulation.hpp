@@ -72,4 +72,10 @@ void clicon();
 void subbasin();
 void tillmix(std::int32_t j, float bmix);
 
+// ---- Irrigation of an HRU, which the reach and reservoir commands call ----
+
+// Adds depth d mm to the soil of HRU j layer by layer up to field capacity;
+// leaves the depth the soil took in aird(j).
+void irrigate(std::int32_t j, float& d);
+
 }  // namespace tavisk

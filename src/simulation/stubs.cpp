@@ -8,5 +8,6 @@ namespace tavisk {
 void clicon() { not_built("clicon"); }
 void subbasin() { not_built("subbasin"); }
 void tillmix(std::int32_t, float) { not_built("tillmix"); }
+void irrigate(std::int32_t, float&) { not_built("irrigate"); }
 
 }  // namespace tavisk

@@ -1,0 +1,82 @@
+// Variable-storage routing of a reach for a daily step: the share of the
+// day's water that leaves follows from the travel time through the reach.
+#include <algorithm>
+
+#include "platform/export.hpp"
+#include "routing/channel.hpp"
+#include "routing/routing.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk {
+
+using namespace tavisk::parm;
+
+namespace {
+
+// A storage below 10 m3 at the end of the step leaves with the outflow.
+void flush_small_storage(int j) {
+    if (rchstor(j) < 10.0f) {
+        rtwtr += rchstor(j);
+        rchstor(j) = 0.0f;
+    }
+    if (rtwtr < 0.0f) rtwtr = 0.0f;
+}
+
+}  // namespace
+
+void rtday() {
+    const int j = inum1;
+    const float inflow = varoute(2, inum2) * (1.0f - rnum1);
+    const channel::DayFlow flow = channel::depth_search(j, inflow);
+
+    if (flow.rate > 0.0f) {
+        vel_chan(j) = flow.rate / rcharea;
+        rttime = 1000.0f * ch_l2(j) / (vel_chan(j) * 3600.0f);
+        // Storage coefficient: the share of the day's water that leaves in a
+        // day; all of it for a travel time of 12 hours or less.
+        const float coefficient = std::min(1.0f, 48.0f / (2.0f * rttime + 24.0f));
+        rtwtr = coefficient * flow.volume;
+        rchstor(j) = flow.volume - rtwtr;
+        channel::daily_losses(j, flow);
+    } else {
+        rtwtr = 0.0f;
+        sdti = 0.0f;
+    }
+    flush_small_storage(j);
+}
+
+void rtmusk() {
+    const int j = inum1;
+    const float inflow = varoute(2, inum2) * (1.0f - rnum1);
+    const channel::DayFlow flow = channel::depth_search(j, inflow);
+
+    constexpr float step = 24.0f;
+    const channel::MuskingumWeights w = channel::muskingum_weights(j, step);
+    if (curyr == 1 && i == id1) {
+        // First day of the run: no previous inflow and outflow, so the
+        // storage carried in stands for both, and the channel is taken to
+        // hold its bankfull water.
+        rtwtr = w.c1 * inflow + (w.c2 + w.c3) * rchstor(j) + channel::bankfull_storage(j) * step / w.denominator;
+    } else {
+        rtwtr = w.c1 * inflow + w.c2 * flwin(j) + w.c3 * flwout(j);
+    }
+    rtwtr = std::clamp(rtwtr, 0.0f, inflow + rchstor(j));
+    flwin(j) = inflow;
+    flwout(j) = rtwtr;
+    rchstor(j) = std::max(inflow + rchstor(j) - rtwtr, 0.0f);
+
+    if (flow.rate > 0.0f) {
+        vel_chan(j) = flow.rate / rcharea;
+        rttime = 1000.0f * ch_l2(j) / (vel_chan(j) * 3600.0f);
+        channel::daily_losses(j, flow);
+    } else {
+        rtwtr = 0.0f;
+        sdti = 0.0f;
+    }
+    flush_small_storage(j);
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void rtday_() { tavisk::rtday(); }
+extern "C" TAVISK_EXPORT void rtmusk_() { tavisk::rtmusk(); }
