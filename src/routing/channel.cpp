@@ -81,6 +81,8 @@ DayFlow depth_search(int j, float inflow) {
     return flow;
 }
 
+float storage_coefficient(float travel_time) { return std::min(1.0f, 48.0f / (2.0f * travel_time + 24.0f)); }
+
 float take_from_storage_and_outflow(int j, float loss) {
     const float held = rtwtr + rchstor(j);
     const float from_storage = held > 0.0f ? std::min(rchstor(j), loss * rchstor(j) / held) : 0.0f;

@@ -25,6 +25,10 @@ struct DayFlow {
 // sets rchdep, rcharea and sdti (all 0 without flow).
 DayFlow depth_search(int j, float inflow);
 
+// Share of a day's water that leaves a reach of travel time t hours in the
+// day: 48 / (2t + 24), all of it for 12 hours or less.
+float storage_coefficient(float travel_time);
+
 // Takes a loss (m3) from the reach storage and the day's outflow in
 // proportion to them, storage first; returns the amount taken.
 float take_from_storage_and_outflow(int j, float loss);

@@ -38,7 +38,8 @@ bool any_column(int location, std::initializer_list<int> columns) {
 // whose reaches carry none of what a step routes has nothing for it to do.
 void quality_steps(int j) {
     const bool hourly = ievent > 2;
-    const bool nutrients = any_column(inum2, {4, 5, 6, 7, 13, 14, 15, 16, 17}) || algae(j) != 0.0f ||
+    const bool enters = rnum1 < 1.0f;  // the channel receives a share of the inflow
+    const bool nutrients = (enters && any_column(inum2, {4, 5, 6, 7, 13, 14, 15, 16, 17})) || algae(j) != 0.0f ||
                            chlora(j) != 0.0f || organicn(j) != 0.0f || ammonian(j) != 0.0f ||
                            nitriten(j) != 0.0f || nitraten(j) != 0.0f || organicp(j) != 0.0f ||
                            disolvp(j) != 0.0f || rch_cbod(j) != 0.0f || rch_dox(j) != 0.0f;
@@ -50,12 +51,12 @@ void quality_steps(int j) {
         else if (iwq == 1) watqual();
         else if (iwq == 0 && nutrients) noqual();
     }
-    const bool pesticide = any_column(inum2, {11, 12}) || chpst_conc(j) != 0.0f || sedpst_conc(j) != 0.0f;
+    const bool pesticide = (enters && any_column(inum2, {11, 12})) || chpst_conc(j) != 0.0f || sedpst_conc(j) != 0.0f;
     if (pesticide) {
         if (hourly) rthpest();
         else rtpest();
     }
-    if (any_column(inum2, {18, 19}) || rch_bactp(j) != 0.0f || rch_bactlp(j) != 0.0f) rtbact();
+    if ((enters && any_column(inum2, {18, 19})) || rch_bactp(j) != 0.0f || rch_bactlp(j) != 0.0f) rtbact();
 }
 
 // Sand, silt, clay, small and large aggregates as fixed shares of the

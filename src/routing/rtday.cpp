@@ -1,5 +1,6 @@
 // Variable-storage routing of a reach for a daily step: the share of the
 // day's water that leaves follows from the travel time through the reach.
+
 #include <algorithm>
 
 #include "platform/export.hpp"
@@ -32,10 +33,7 @@ void rtday() {
     if (flow.rate > 0.0f) {
         vel_chan(j) = flow.rate / rcharea;
         rttime = 1000.0f * ch_l2(j) / (vel_chan(j) * 3600.0f);
-        // Storage coefficient: the share of the day's water that leaves in a
-        // day; all of it for a travel time of 12 hours or less.
-        const float coefficient = std::min(1.0f, 48.0f / (2.0f * rttime + 24.0f));
-        rtwtr = coefficient * flow.volume;
+        rtwtr = channel::storage_coefficient(rttime) * flow.volume;
         rchstor(j) = flow.volume - rtwtr;
         channel::daily_losses(j, flow);
     } else {
