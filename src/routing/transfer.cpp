@@ -37,11 +37,18 @@ void reduce_reach_day(int reach, float taken) {
     }
 }
 
-// The loads of a storage location scaled with its water. Temperature and the
-// bacteria concentrations (columns 1, 18, 19) do not change with the volume.
+// The loads of a storage location scaled with its water (column 2 set by the
+// caller). Temperature and the daily bacteria concentrations (columns 1, 18,
+// 19) do not change with the volume.
 void scale_location(int location, float factor) {
     for (int c = 3; c <= mvaro; ++c)
         if (c != 18 && c != 19) varoute(c, location) *= factor;
+    // With hourly routing the next reach reads the hours of the location:
+    // they give up the same share, or the water taken would flow on. Their
+    // bacteria are amounts spread over the day, so they go with the water.
+    if (ievent == 3)
+        for (int h = 1; h <= 24; ++h)
+            for (int c = 2; c <= mvaro; ++c) hhvaroute(c, location, h) *= factor;
 }
 
 }  // namespace
@@ -88,8 +95,9 @@ void transfer() {
             const float water = varoute(2, location);
             from_flow = std::clamp(amount - from_storage, 0.0f, std::max(water, 0.0f));
             if (from_flow > 0.0f) {
+                const float factor = (water - from_flow) / water;
+                scale_location(location, factor);
                 varoute(2, location) = water - from_flow;
-                scale_location(location, water > 0.0f ? varoute(2, location) / water : 0.0f);
             }
         }
         reduce_reach_day(source, from_flow);

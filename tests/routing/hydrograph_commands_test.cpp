@@ -188,5 +188,24 @@ TEST_F(TransferTest, AReachSourceGivesItsStorageThenItsOutflow) {
     EXPECT_EQ(varoute(2, 6), 0.0f);
 }
 
+// With hourly routing the hours of the outflow location give up the same
+// share as the day, so that the next reach does not route the water taken.
+TEST_F(TransferTest, HourlyRoutingTakesTheSameShareFromTheHours) {
+    ievent = 3;
+    rchstor(1) = 0.0f;
+    varoute(2, 6) = 2400.0f;
+    rchdy(2, 1) = 2400.0f / 86400.0f;
+    for (int h = 1; h <= 24; ++h) {
+        hhvaroute(2, 6, h) = 100.0f;
+        hhvaroute(18, 6, h) = 8.0f;
+    }
+    run(1, 0, 1, 0.25f);
+    EXPECT_FLOAT_EQ(varoute(2, 6), 1800.0f);
+    for (int h = 1; h <= 24; ++h) {
+        EXPECT_FLOAT_EQ(hhvaroute(2, 6, h), 75.0f);
+        EXPECT_FLOAT_EQ(hhvaroute(18, 6, h), 6.0f);
+    }
+}
+
 }  // namespace
 }  // namespace tavisk::testing
