@@ -34,8 +34,10 @@ bool any_column(int location, std::initializer_list<int> columns) {
     return false;
 }
 
-// The in-stream quality, pesticide and bacteria steps of the day. A project
-// whose reaches carry none of what a step routes has nothing for it to do.
+// The in-stream quality, pesticide and bacteria steps of the day. With no
+// in-stream kinetics (iwq 0), a reach whose inflow and water carry none of
+// what a step routes has nothing for it to do: the step would leave every
+// concentration at 0.
 void quality_steps(int j) {
     const bool hourly = ievent > 2;
     const bool enters = rnum1 < 1.0f;  // the channel receives a share of the inflow

@@ -25,14 +25,17 @@ bool any_column(int location, std::initializer_list<int> columns) {
     return false;
 }
 
-// Nutrient and pesticide steps; a reservoir that receives and holds none of
-// what a step routes has nothing for it to do.
+// Nutrient and pesticide steps. A reservoir that receives and holds none of
+// what a step routes has nothing for it to do: the step would leave every
+// value at 0.
 void quality_steps(int j) {
     const bool nutrients = any_column(inum2, {4, 5, 6, 7, 13, 14, 15}) || res_orgn(j) != 0.0f ||
                            res_orgp(j) != 0.0f || res_no3(j) != 0.0f || res_nh3(j) != 0.0f || res_no2(j) != 0.0f ||
-                           res_solp(j) != 0.0f || res_chla(j) != 0.0f;
+                           res_solp(j) != 0.0f || res_chla(j) != 0.0f || res_seci(j) != 0.0f;
     if (nutrients) resnut();
-    if (any_column(inum2, {11, 12}) || lkpst_mass(j) != 0.0f || lkspst_mass(j) != 0.0f) lakeq();
+    if (any_column(inum2, {11, 12}) || lkpst_mass(j) != 0.0f || lkspst_mass(j) != 0.0f || lkpst_conc(j) != 0.0f ||
+        lkspst_conc(j) != 0.0f)
+        lakeq();
 }
 
 // Concentration, mg/L, of a nutrient mass in kg in the reservoir's water.

@@ -152,8 +152,41 @@ TEST_F(ReservoirTest, AReservoirNotYetBuiltPassesItsInflowThrough) {
     routres();
     EXPECT_EQ(res_vol(1), 5.0e5f);
     mores(1) = 4;
+    res_pvol(1) = 1.0e5f;
     routres();
     EXPECT_NE(res_vol(1), 5.0e5f);
+    // Operating, it spreads its daily outflow evenly over the hours.
+    EXPECT_GT(varoute(2, 6), 0.0f);
+    for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(hhvaroute(2, 6, h), varoute(2, 6) / 24.0f);
+    EXPECT_FLOAT_EQ(hhvaroute(20, 6, 7), varoute(20, 5) / 24.0f);
+}
+
+// Daily rows go to "output.rsv" in the first scenario, to "output2.rsv" in
+// every scenario of a project run twice, with the year when isproj is 2, and
+// nowhere in a later scenario otherwise; a reservoir not yet built prints too.
+TEST_F(ReservoirTest, WhereTheDailyRowsGo) {
+    iprint = 1;
+    io::open_output(8, "output.rsv");
+    io::open_output(22, "output2.rsv");
+    const struct {
+        int scenario, project;
+    } cases[] = {{1, 0}, {2, 0}, {2, 1}, {1, 2}};
+    for (const auto& c : cases) {
+        iscen = c.scenario;
+        isproj = c.project;
+        routres();
+    }
+    iyres(1) = 2005;
+    iscen = 1;
+    isproj = 0;
+    routres();
+    const std::vector<std::string> first = lines_of("output.rsv");
+    const std::vector<std::string> second = lines_of("output2.rsv");
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[1].size(), 19u + 41u * 12u + 5u);
+    EXPECT_EQ(first[1].substr(first[1].size() - 4), "2001");
+    EXPECT_EQ(second[0].substr(0, 6), "RES   ");
 }
 
 // Irrigation takes from the reservoir the applied water over the efficiency,
