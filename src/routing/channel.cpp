@@ -115,7 +115,13 @@ float hour_geometry(int j, int h, float volume) {
     const float side = chside(j);
     float y = 0.0f;
     if (area <= phi(1, j)) {
-        y = std::sqrt(area / side + bottom * bottom / (4.0f * side * side)) - bottom / (2.0f * side);
+        if (side > 0.0f) {
+            y = std::sqrt(area / side + bottom * bottom / (4.0f * side * side)) - bottom / (2.0f * side);
+        } else {
+            // Upright banks (a channel set to no width after it was read):
+            // a rectangle, or no depth at all without a bottom.
+            y = bottom > 0.0f ? area / bottom : 0.0f;
+        }
         y = std::max(y, 0.0f);
     } else {
         const float floor_width = 5.0f * ch_w(2, j);

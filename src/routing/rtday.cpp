@@ -23,6 +23,14 @@ void flush_small_storage(int j) {
     if (rtwtr < 0.0f) rtwtr = 0.0f;
 }
 
+// Velocity, m/s, and travel time through the reach, h. A channel whose
+// width was changed to 0 after it was read has no flow area: its water
+// passes within the day, without velocity or travel time.
+void set_velocity_and_travel_time(int j, const channel::DayFlow& flow) {
+    vel_chan(j) = rcharea > 0.0f ? flow.rate / rcharea : 0.0f;
+    rttime = vel_chan(j) > 0.0f ? 1000.0f * ch_l2(j) / (vel_chan(j) * 3600.0f) : 0.0f;
+}
+
 }  // namespace
 
 void rtday() {
@@ -31,8 +39,7 @@ void rtday() {
     const channel::DayFlow flow = channel::depth_search(j, inflow);
 
     if (flow.rate > 0.0f) {
-        vel_chan(j) = flow.rate / rcharea;
-        rttime = 1000.0f * ch_l2(j) / (vel_chan(j) * 3600.0f);
+        set_velocity_and_travel_time(j, flow);
         rtwtr = channel::storage_coefficient(rttime) * flow.volume;
         rchstor(j) = flow.volume - rtwtr;
         channel::daily_losses(j, flow);
@@ -64,8 +71,7 @@ void rtmusk() {
     rchstor(j) = std::max(inflow + rchstor(j) - rtwtr, 0.0f);
 
     if (flow.rate > 0.0f) {
-        vel_chan(j) = flow.rate / rcharea;
-        rttime = 1000.0f * ch_l2(j) / (vel_chan(j) * 3600.0f);
+        set_velocity_and_travel_time(j, flow);
         channel::daily_losses(j, flow);
     } else {
         rtwtr = 0.0f;

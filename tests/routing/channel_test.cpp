@@ -188,5 +188,28 @@ TEST_F(ChannelTest, TheFirstMuskingumDayReleasesNoMoreThanTheReachHolds) {
     }
 }
 
+// A channel changed to no width after it was read (the reader refuses one)
+// still routes without a NaN and without losing water.
+TEST_F(ChannelTest, AChannelWithoutWidthRoutesWithoutNaN) {
+    ch_w(2, 1) = 0.0f;
+    ttcoef(1);
+    for (int event : {0, 3})
+        for (int method : {0, 1}) {
+            ievent = event;
+            irte = method;
+            rchstor(1) = 0.0f;
+            flwin(1) = 0.0f;
+            flwout(1) = 0.0f;
+            varoute(2, 5) = 2400.0f;
+            for (int h = 1; h <= 24; ++h) hhvaroute(2, 5, h) = 100.0f;
+            command_scalars(1, 5, 6);
+            route();
+            for (int c = 1; c <= 33; ++c) EXPECT_TRUE(std::isfinite(varoute(c, 6))) << event << method << c;
+            EXPECT_TRUE(std::isfinite(rchstor(1)));
+            EXPECT_TRUE(std::isfinite(vel_chan(1)));
+            EXPECT_NEAR(varoute(2, 6) + rchstor(1) + rtevp + rttlc, 2400.0f, 0.01f) << event << method;
+        }
+}
+
 }  // namespace
 }  // namespace tavisk::testing
