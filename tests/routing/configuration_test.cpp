@@ -94,5 +94,32 @@ TEST_F(ConfigurationTest, WaterRoutesEndToEndAndIsAllAccountedFor) {
     }
 }
 
+// Whatever an output location held before, the reach and reservoir commands
+// leave no value in the columns that carry no constituent, daily or hourly.
+TEST_F(ConfigurationTest, WritersLeaveTheUnusedColumnsAtZero) {
+    ievent = 3;
+    res_sub(1) = 1;
+    iyres(1) = 2000;
+    varoute(2, 5) = 50000.0f;
+    for (int h = 1; h <= 24; ++h) hhvaroute(2, 5, h) = 50000.0f / 24.0f;
+    for (int out : {6, 7}) {
+        for (int c = 1; c <= 33; ++c) {
+            varoute(c, out) = 99.0f;
+            for (int h = 1; h <= 24; ++h) hhvaroute(c, out, h) = 99.0f;
+        }
+    }
+    command_scalars(1, 5, 6);
+    route();
+    inum1 = 1;
+    inum2 = 5;
+    ihout = 7;
+    routres();
+    for (int out : {6, 7})
+        for (int c : {8, 9, 10, 28, 29, 30, 31, 32, 33}) {
+            EXPECT_EQ(varoute(c, out), 0.0f) << out << " " << c;
+            for (int h = 1; h <= 24; ++h) EXPECT_EQ(hhvaroute(c, out, h), 0.0f) << out << " " << c << " " << h;
+        }
+}
+
 }  // namespace
 }  // namespace tavisk::testing
