@@ -33,7 +33,8 @@ void irr_rch() {
     const float outflow_at_entry = rtwtr;
     const bool hourly = ievent > 2;
 
-    for (int k = 1; k <= nhru; ++k) {
+    // The HRUs that draw on this reach, in HRU order.
+    for (int k = irr_first_reach(j); k != 0; k = irr_next_hru(k)) {
         if (irrsc(k) != 1 || irrno(k) != j) continue;
         const irrigation::Kind kind = irrigation::trigger(k);
         if (kind == irrigation::Kind::none) continue;

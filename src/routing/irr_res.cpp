@@ -13,7 +13,8 @@ using namespace tavisk::parm;
 
 void irr_res() {
     const int j = inum1;
-    for (int k = 1; k <= nhru; ++k) {
+    // The HRUs that draw on this reservoir, in HRU order.
+    for (int k = irr_first_reservoir(j); k != 0; k = irr_next_hru(k)) {
         if (irrsc(k) != 2 || irrno(k) != j) continue;
         const irrigation::Kind kind = irrigation::trigger(k);
         if (kind == irrigation::Kind::none) continue;

@@ -2,6 +2,8 @@
 // reservoirs.
 #include "routing/irrigation.hpp"
 
+#include "platform/export.hpp"
+#include "routing/routing.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::irrigation {
@@ -63,3 +65,29 @@ float efficiency(int k) {
 }
 
 }  // namespace tavisk::irrigation
+
+namespace tavisk {
+
+using namespace tavisk::parm;
+
+void link_irrigation_sources() {
+    for (auto& first : irr_first_reach.elements()) first = 0;
+    for (auto& first : irr_first_reservoir.elements()) first = 0;
+    for (auto& next : irr_next_hru.elements()) next = 0;
+    // From the last HRU back, so that each list runs in HRU order. A source
+    // number that names no reach or reservoir is drawn on by no command.
+    for (int k = nhru; k >= 1; --k) {
+        const int source = irrno(k);
+        if (irrsc(k) == 1 && source >= 1 && source <= irr_first_reach.extent(1)) {
+            irr_next_hru(k) = irr_first_reach(source);
+            irr_first_reach(source) = k;
+        } else if (irrsc(k) == 2 && source >= 1 && source <= irr_first_reservoir.extent(1)) {
+            irr_next_hru(k) = irr_first_reservoir(source);
+            irr_first_reservoir(source) = k;
+        }
+    }
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void link_irrigation_sources_() { tavisk::link_irrigation_sources(); }

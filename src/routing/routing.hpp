@@ -58,6 +58,10 @@ void rtsed();
 void rthsed();
 
 // ---- Reservoir command: routres, resinit, res, irr_res ----
+
+// Links the HRUs irrigated from each reach and each reservoir (irrsc 1 or 2,
+// source irrno) into lists in HRU order; run once the project is read.
+void link_irrigation_sources();
 void resinit();
 void res();
 void irr_res();

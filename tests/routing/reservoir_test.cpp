@@ -201,6 +201,7 @@ TEST_F(ReservoirTest, IrrigationFromAReservoirTakesNoMoreThanItHolds) {
     strsw(k) = 0.2f;
     sol_sumfc(k) = 50.0f;
     irr_eff(1, 1, k) = 0.5f;
+    link_irrigation_sources();
     res_vol(1) = 100.0f;
     irr_res();
     EXPECT_FLOAT_EQ(pot_vol(k), 50.0f);
@@ -236,6 +237,7 @@ TEST_F(ReservoirTest, TheWaterBalanceOfAReservoirClosesOverAYear) {
     strsw(k) = 0.2f;
     sol_sumfc(k) = 1.0f;
     irr_eff(1, 1, k) = 0.8f;
+    link_irrigation_sources();
     iprint = 1;
     io::open_output(8, "output.rsv");
 

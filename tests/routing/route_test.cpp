@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "routing_fixture.hpp"
 
@@ -29,6 +30,7 @@ protected:
         divmax(k) = limit;
         flowmin(k) = 0.0f;
         flowfr(k) = 1.0f;
+        link_irrigation_sources();
     }
 };
 
@@ -265,6 +267,7 @@ TEST_F(RouteTest, ScheduledIrrigationStopsAfterTheLastOperation) {
     phuirr(1, 3, k) = 0.0f;  // never given
     irr_amt(1, 1, k) = 1.0f;
     irr_amt(1, 2, k) = 2.0f;
+    link_irrigation_sources();
     command_scalars(1, 5, 6);
     for (int day : {90, 95, 96, 97, 98, 99}) {
         iida = day;
@@ -308,6 +311,28 @@ TEST_F(RouteTest, AReachOnItsOwnLocationPassesItsSedimentThrough) {
     route();
     EXPECT_FLOAT_EQ(varoute(3, 6), 4.0f);
     EXPECT_FLOAT_EQ(varoute(23, 6) + varoute(24, 6) + varoute(25, 6) + varoute(26, 6) + varoute(27, 6), 4.0f);
+}
+
+// The HRUs drawing on a reach or a reservoir are linked in HRU order; a
+// source number that names no reach or reservoir links nowhere.
+TEST_F(RouteTest, IrrigationSourcesAreLinkedInHruOrder) {
+    const struct {
+        int hru, source_kind, source;
+    } hrus[] = {{2, 1, 3}, {5, 2, 1}, {7, 1, 3}, {8, 1, 1}, {9, 1, 3}, {10, 1, 40}, {11, 2, 1}, {12, 5, 3}};
+    for (const auto& h : hrus) {
+        irrsc(h.hru) = h.source_kind;
+        irrno(h.hru) = h.source;
+    }
+    link_irrigation_sources();
+    const auto list = [](int first) {
+        std::vector<int> hrus_linked;
+        for (int k = first; k != 0; k = irr_next_hru(k)) hrus_linked.push_back(k);
+        return hrus_linked;
+    };
+    EXPECT_EQ(list(irr_first_reach(3)), (std::vector<int>{2, 7, 9}));
+    EXPECT_EQ(list(irr_first_reach(1)), (std::vector<int>{8}));
+    EXPECT_EQ(list(irr_first_reach(2)), (std::vector<int>{}));
+    EXPECT_EQ(list(irr_first_reservoir(1)), (std::vector<int>{5, 11}));
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ using tavisk::store::Kind;
 // the two coefficients of the crop's CO2 curve that the crop reader derives,
 // and the sand content of the soil read last.
 const std::set<std::string> names_beyond_the_list = {"hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21",
-                                                     "wac22",    "sand"};
+                                                     "wac22",    "sand",
+                                                     // irrigation sources of the reaches and reservoirs
+                                                     "irr_next_hru", "irr_first_reach", "irr_first_reservoir"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -64,8 +66,8 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1463);
-    EXPECT_EQ(all.arrays, 1013);
+    EXPECT_EQ(all.variables, 1466);
+    EXPECT_EQ(all.arrays, 1016);
     EXPECT_EQ(all.numeric_scalars, 427);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
@@ -133,7 +135,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
 
     // Groups follow each other in the creation order; pstflg comes last.
     const auto order = tavisk::store::creation_order();
-    ASSERT_EQ(order.size(), 1013u);
+    ASSERT_EQ(order.size(), 1016u);
     EXPECT_STREQ(order.front()->name, "ifirsthr");
     EXPECT_STREQ(order.back()->name, "pstflg");
     for (std::size_t k = 1; k + 1 < order.size(); ++k) EXPECT_LE(order[k - 1]->group, order[k]->group);
