@@ -6,6 +6,7 @@
 
 #include "input/checked_records.hpp"
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
@@ -94,8 +95,14 @@ void readbsn() {
     skip_heading(basin_unit);
     io::read_list(basin_unit, irte);
     io::read_list(basin_unit, msk_co1);
+    // Negative weights of the storage times, or a weighting factor above
+    // 0.5, give Muskingum coefficients that divide by zero or store negative
+    // water.
+    if (msk_co1 < 0.0f) input_errors::stop_at_record(basin_unit, "the Muskingum weight MSK_CO1 must not be negative");
     io::read_list(basin_unit, msk_co2);
+    if (msk_co2 < 0.0f) input_errors::stop_at_record(basin_unit, "the Muskingum weight MSK_CO2 must not be negative");
     io::read_list(basin_unit, msk_x);
+    if (msk_x > 0.5f) input_errors::stop_at_record(basin_unit, "the Muskingum weighting factor MSK_X must not exceed 0.5");
     io::read_list(basin_unit, ideg);
     io::read_list(basin_unit, iwq);
     io::read_fmt(basin_unit, "(a)", wwqfile);

@@ -4,6 +4,7 @@
 
 #include "input/input.hpp"
 #include "platform/export.hpp"
+#include "routing/routing.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {
@@ -29,6 +30,7 @@ void readinpt() {
     h2omgt_init();
     hydroinit();
     impnd_init();
+    link_irrigation_sources();
 }
 
 }  // namespace tavisk

@@ -4,6 +4,7 @@
 
 #include "input/checked_records.hpp"
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
@@ -27,7 +28,11 @@ void readrte() {
     // Records 1 to 8 must be present.
     skip_heading(reach_unit);
     io::read_list(reach_unit, ch_w(2, reach));
+    // The channel's cross-section and travel times divide by its width and
+    // depth: a reach without them cannot be routed.
+    if (!(ch_w(2, reach) > 0.0f)) input_errors::stop_at_record(reach_unit, "the channel width CH_W2 must be above 0");
     io::read_list(reach_unit, ch_d(reach));
+    if (!(ch_d(reach) > 0.0f)) input_errors::stop_at_record(reach_unit, "the channel depth CH_D must be above 0");
     io::read_list(reach_unit, ch_s(2, reach));
     io::read_list(reach_unit, ch_l2(reach));
     io::read_list(reach_unit, ch_n(2, reach));

@@ -29,4 +29,55 @@ void saveconc();
 // roughness and slope (m/m); with an area of 1, the velocity (m/s).
 float qman(float area, float radius, float roughness, float slope);
 
+// ---- Reach command: route, rchinit, rtover, irr_rch, rchuse, rtout, reachout ----
+
+// The reach day of reach inum1: inflow at location inum2, outflow to ihout,
+// the share rnum1 of the inflow spread over the reach's own subbasin.
+void rchinit();
+void rtover();
+void irr_rch();
+void rchuse();
+void rtout();
+// The older output step of the reach command, kept exported; nothing calls it.
+void reachout();
+
+namespace detail {
+// The item of the reach's monthly sums rchmono that daily item n of rchdy is
+// added into (0 for an item that is not summed).
+int monthly_reach_item(int daily_item);
+}  // namespace detail
+
+// ---- Channel water routing: rtday, rtmusk, rthourly, rthmusk ----
+void rtday();
+void rtmusk();
+void rthourly();
+void rthmusk();
+
+// ---- Reach sediment and channel down-cutting: rtsed, rthsed ----
+void rtsed();
+void rthsed();
+
+// ---- Reservoir command: routres, resinit, res, irr_res ----
+
+// Links the HRUs irrigated from each reach and each reservoir (irrsc 1 or 2,
+// source irrno) into lists in HRU order; run once the project is read.
+void link_irrigation_sources();
+void resinit();
+void res();
+void irr_res();
+
+// ---- In-stream water quality, reach pesticide and bacteria, reservoir
+// nutrients and pesticide, which later work builds; the reach and reservoir
+// commands call them only when the project carries what they route ----
+void watqual();
+void watqual2();
+void noqual();
+void hhwatqual();
+void hhnoqual();
+void rtpest();
+void rthpest();
+void rtbact();
+void resnut();
+void lakeq();
+
 }  // namespace tavisk

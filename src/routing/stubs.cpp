@@ -4,18 +4,25 @@
 
 namespace tavisk {
 
-void route() { not_built("route"); }
-void routres() { not_built("routres"); }
-void transfer() { not_built("transfer"); }
-void addh() { not_built("addh"); }
 void rechour() { not_built("rechour"); }
 void recmon() { not_built("recmon"); }
 void recyear() { not_built("recyear"); }
 void save() { not_built("save"); }
 void recday() { not_built("recday"); }
 void reccnst() { not_built("reccnst"); }
-void structure() { not_built("structure"); }
 void orve_day() { not_built("orve_day"); }
 void saveconc() { not_built("saveconc"); }
+
+// In-stream quality, reach pesticide and bacteria, reservoir nutrients.
+void watqual() { not_built("watqual"); }
+void watqual2() { not_built("watqual2"); }
+void noqual() { not_built("noqual"); }
+void hhwatqual() { not_built("hhwatqual"); }
+void hhnoqual() { not_built("hhnoqual"); }
+void rtpest() { not_built("rtpest"); }
+void rthpest() { not_built("rthpest"); }
+void rtbact() { not_built("rtbact"); }
+void resnut() { not_built("resnut"); }
+void lakeq() { not_built("lakeq"); }
 
 }  // namespace tavisk

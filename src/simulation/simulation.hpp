@@ -370,5 +370,10 @@ float atri(float lower, float middle, float upper, int& seed);
 float expo(float& x);
 // Saturation vapour pressure at t degrees C, kPa (0 at t = -237.3).
 float ee(float t);
+// ---- Irrigation of an HRU, which the reach and reservoir commands call ----
+
+// Adds depth d mm to the soil of HRU j layer by layer up to field capacity;
+// leaves the depth the soil took in aird(j).
+void irrigate(std::int32_t j, float& d);
 
 }  // namespace tavisk

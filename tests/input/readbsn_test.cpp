@@ -388,3 +388,22 @@ TEST_F(ReadwwqTest, NegativeValuesTakeTheDefaultsAndTheLightConstantIsConverted)
 }
 
 }  // namespace
+
+// Muskingum weights that would divide by zero or store negative water are
+// refused on the record that gives them.
+TEST_F(ReadbsnTest, MuskingumWeightsOutsideTheirRangeStopTheRun) {
+    const struct {
+        int line;
+        const char* record;
+        const char* field;
+    } cases[] = {{59, "-0.5 msk_co1", "MSK_CO1"}, {60, "-1.0 msk_co2", "MSK_CO2"}, {61, "0.6 msk_x", "MSK_X"}};
+    for (const auto& c : cases) {
+        io::close_all();
+        std::vector<std::string> r = basin_records();
+        r[c.line - 1] = c.record;
+        open_file(103, "valley.bsn", lines(r));
+        const std::string message = stop_message([] { readbsn(); });
+        EXPECT_NE(message.find("valley.bsn line " + std::to_string(c.line)), std::string::npos) << message;
+        EXPECT_NE(message.find(c.field), std::string::npos) << message;
+    }
+}

@@ -204,3 +204,22 @@ TEST_F(ReadswqTest, AnEmptyFileIsAccepted) {
 }
 
 }  // namespace
+
+// A channel without width or depth has no cross-section to route water on.
+TEST_F(ReadrteTest, AZeroWidthOrDepthStopsTheRunOnItsRecord) {
+    const struct {
+        int line;
+        const char* record;
+        const char* field;
+    } cases[] = {{2, "0.0 ch_w2", "CH_W2"}, {3, "0 ch_d", "CH_D"}, {3, "-1.2 ch_d", "CH_D"}};
+    for (const auto& c : cases) {
+        io::close_all();
+        std::vector<std::string> r = reach_records();
+        r[c.line - 1] = c.record;
+        i = 2;
+        open_file(103, "flat.rte", lines(r));
+        const std::string message = stop_message([] { readrte(); });
+        EXPECT_NE(message.find("flat.rte line " + std::to_string(c.line)), std::string::npos) << message;
+        EXPECT_NE(message.find(c.field), std::string::npos) << message;
+    }
+}

@@ -24,7 +24,9 @@ using tavisk::store::Kind;
 // wetland seepage that the groundwater step takes the next day.
 const std::set<std::string> names_beyond_the_list = {
     "hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21", "wac22",    "sand",     "swprev",
-    "snoprev",  "shallstp",  "deepstp",    "bssprev", "crk",  "vpd",      "bactlchp", "bactlchlp", "riparian_no3", "wshd_riparian_no3", "impound_seepage"};
+    "snoprev",  "shallstp",  "deepstp",    "bssprev", "crk",  "vpd",      "bactlchp", "bactlchlp", "riparian_no3", "wshd_riparian_no3", "impound_seepage",
+    // irrigation sources of the reaches and reservoirs
+    "irr_next_hru", "irr_first_reach", "irr_first_reservoir"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -70,8 +72,8 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1475);
-    EXPECT_EQ(all.arrays, 1014);
+    EXPECT_EQ(all.variables, 1478);
+    EXPECT_EQ(all.arrays, 1017);
     EXPECT_EQ(all.numeric_scalars, 438);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
@@ -139,7 +141,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
 
     // Groups follow each other in the creation order; pstflg comes last.
     const auto order = tavisk::store::creation_order();
-    ASSERT_EQ(order.size(), 1014u);
+    ASSERT_EQ(order.size(), 1017u);
     EXPECT_STREQ(order.front()->name, "ifirsthr");
     EXPECT_STREQ(order.back()->name, "pstflg");
     for (std::size_t k = 1; k + 1 < order.size(); ++k) EXPECT_LE(order[k - 1]->group, order[k]->group);
