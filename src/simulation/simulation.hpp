@@ -210,4 +210,7 @@ float waterway_side_slope(std::int32_t j);
 void waterway_geometry(std::int32_t j);
 }  // namespace detail
 
+// A rate r20 given at 20 degC, at the temperature t: r20 x thk^(t - 20).
+float theta(float r20, float thk, float t);
+
 }  // namespace tavisk

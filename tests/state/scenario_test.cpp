@@ -91,7 +91,7 @@ TEST(SavedValueList, EverySavedCopyOfTheStoreIsOnTheList) {
     }
     for (const char* weather : {"otmpmx", "otmpmn", "otmpstdmx", "otmpstdmn", "opcp_stat", "opr_w", "ogen"})
         EXPECT_EQ(copies.count(weather), 1u) << weather;
-    EXPECT_EQ(copies.size(), 71u);
+    EXPECT_EQ(copies.size(), 73u);
 }
 
 // The save keeps every bit, NaN patterns and HRU, layer and reach entries
@@ -247,9 +247,10 @@ TEST_F(Scenario, CountersClearedAndCarriedStateKept) {
     EXPECT_EQ(chpst_conc(2), 0.0f);  // no reader gives the reach water a concentration
     EXPECT_EQ(surf_bs(1, 1), 0.0f);
     EXPECT_EQ(wgnold(3, 1), 0.0f);
-    // Kept: tree age, water table, reach bacteria, the 30-day records.
+    // Kept: tree age, water table, the 30-day records. The reach bacteria
+    // start each scenario from 0, as the first one did.
     EXPECT_EQ(curyr_mat(1), 6);
     EXPECT_EQ(wtab(1), 0.3f);
-    EXPECT_EQ(rch_bactp(1), 4.0f);
+    EXPECT_EQ(rch_bactp(1), 0.0f);
     EXPECT_EQ(eo_30d(1, 1), 2.0f);
 }

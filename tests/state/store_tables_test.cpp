@@ -22,7 +22,9 @@ using tavisk::store::Kind;
 // day values of the HRU that the start of the HRU's day sets.
 const std::set<std::string> names_beyond_the_list = {
     "hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21", "wac22",    "sand",     "swprev",
-    "snoprev",  "shallstp",  "deepstp",    "bssprev", "crk",  "vpd",      "bactlchp", "bactlchlp"};
+    "snoprev",  "shallstp",  "deepstp",    "bssprev", "crk",  "vpd",      "bactlchp", "bactlchlp",
+    // The saved lake pesticide masses and the date checks of the point-source files.
+    "orig_lkpstmass", "orig_lkspstmass", "warned_daily", "warned_hourly"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -68,8 +70,8 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1472);
-    EXPECT_EQ(all.arrays, 1013);
+    EXPECT_EQ(all.variables, 1476);
+    EXPECT_EQ(all.arrays, 1017);
     EXPECT_EQ(all.numeric_scalars, 436);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
@@ -124,12 +126,14 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
     int in_steps_of_creation = 0;
     for (const Group& g : groups) {
         const std::vector<std::string>& names = members[g.number];
-        int listed = 0;
-        for (const std::string& name : names) listed += names_beyond_the_list.count(name) ? 0 : 1;
+        std::vector<std::string> listed_names;
+        for (const std::string& name : names)
+            if (!names_beyond_the_list.count(name)) listed_names.push_back(name);
+        const int listed = static_cast<int>(listed_names.size());
         EXPECT_EQ(listed, g.count) << "group " << g.number;
-        ASSERT_FALSE(names.empty());
-        EXPECT_EQ(names.front(), g.first) << "group " << g.number;
-        EXPECT_EQ(names.back(), g.last) << "group " << g.number;
+        ASSERT_FALSE(listed_names.empty());
+        EXPECT_EQ(listed_names.front(), g.first) << "group " << g.number;
+        EXPECT_EQ(listed_names.back(), g.last) << "group " << g.number;
         if (g.number >= 1 && g.number <= 17) in_steps_of_creation += listed;
     }
     EXPECT_EQ(in_steps_of_creation, 1004);
@@ -137,7 +141,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
 
     // Groups follow each other in the creation order; pstflg comes last.
     const auto order = tavisk::store::creation_order();
-    ASSERT_EQ(order.size(), 1013u);
+    ASSERT_EQ(order.size(), 1017u);
     EXPECT_STREQ(order.front()->name, "ifirsthr");
     EXPECT_STREQ(order.back()->name, "pstflg");
     for (std::size_t k = 1; k + 1 < order.size(); ++k) EXPECT_LE(order[k - 1]->group, order[k]->group);
