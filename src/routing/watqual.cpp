@@ -363,9 +363,10 @@ void watqual2() {
     n.organicn = std::max(s.organicn + ai1 * r.rho * algae_start - r.bc3 * s.organicn - r.rs4 * s.organicn, 0.00001f);
     const float uptake_share =
         p_n * ammonium_start / ((1.0f - p_n) * s.nitraten + p_n * ammonium_start + 0.000001f);
-    n.ammonian = s.ammonian + r.bc3 * s.organicn - r.beta1 * ammonium_start + r.rs3 / (1000.0f * benthic_depth) -
+    // Traces of ammonium and nitrite count as 0.001 mg/L from here on.
+    n.ammonian = ammonium_start + r.bc3 * s.organicn - r.beta1 * ammonium_start + r.rs3 / (1000.0f * benthic_depth) -
                  uptake_share * ai1 * r.mu * algae_start;
-    n.nitriten = s.nitriten + r.beta1 * ammonium_start - r.beta2 * nitrite_start;
+    n.nitriten = nitrite_start + r.beta1 * ammonium_start - r.beta2 * nitrite_start;
     n.nitraten = s.nitraten + r.beta2 * nitrite_start - (1.0f - uptake_share) * ai1 * r.mu * algae_start;
     n.organicp = s.organicp + ai2 * r.rho * algae_start - r.bc4 * s.organicp - r.rs5 * s.organicp;
     n.disolvp = s.disolvp + r.bc4 * s.organicp + r.rs2 / (1000.0f * benthic_depth) - ai2 * r.mu * algae_start;
