@@ -207,7 +207,15 @@ TEST_F(Scenario, ChannelsReturnToTheirGeometryAsRead) {
 // values to 0; what the system carries on from one scenario to the next on
 // purpose stays.
 TEST_F(Scenario, CountersClearedAndCarriedStateKept) {
+    lkpst_mass.fill(600.0f);
+    lkspst_mass.fill(80.0f);
+    lkpst_conc.fill(0.0006f);
     tavisk::storeinitial();
+    // The previous scenario's lake pesticide.
+    lkpst_mass.fill(2.0f);
+    lkspst_mass.fill(900.0f);
+    lkpst_conc.fill(0.000002f);
+    warned_daily.fill(1);
     nro.fill(3);
     icr.fill(2);
     ncut.fill(4);
@@ -252,5 +260,11 @@ TEST_F(Scenario, CountersClearedAndCarriedStateKept) {
     EXPECT_EQ(curyr_mat(1), 6);
     EXPECT_EQ(wtab(1), 0.3f);
     EXPECT_EQ(rch_bactp(1), 0.0f);
+    // The lake pesticide masses return with their concentrations, and each
+    // point-source file is checked afresh.
+    EXPECT_EQ(lkpst_mass(1), 600.0f);
+    EXPECT_EQ(lkspst_mass(1), 80.0f);
+    EXPECT_EQ(lkpst_conc(1), 0.0006f);
+    EXPECT_EQ(warned_daily(1), 0);
     EXPECT_EQ(eo_30d(1, 1), 2.0f);
 }
