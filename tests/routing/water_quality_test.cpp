@@ -150,6 +150,18 @@ TEST_F(ReachQuality, SelfShadingSlowsTheGrowthOfADenseBloom) {
     EXPECT_LT(shaded, algae(1));
 }
 
+// At night the algae do not grow: without respiration and settling they keep
+// their mixed concentration.
+TEST_F(ReachQuality, NoGrowthWithoutDaylight) {
+    dayl(1) = 0.0f;
+    rhoq = 0.0f;
+    rs1(1) = 0.0f;
+    nitraten(1) = 2.0f;
+    disolvp(1) = 0.5f;
+    watqual();
+    EXPECT_FLOAT_EQ(algae(1), (0.4f * 3000.0f + 10.0f * 1000.0f) / 4000.0f);
+}
+
 // The carried water temperature mixes with the inflow's temperature.
 TEST_F(ReachQuality, StoredWaterKineticsMixTheWaterTemperature) {
     wattemp(1) = 10.0f;
