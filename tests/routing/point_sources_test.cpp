@@ -239,6 +239,27 @@ TEST_F(PointSources, ConcentrationRowsAndMonthlyMeans) {
     EXPECT_EQ(itelmons(2), 0);
 }
 
+// With hourly routing the daily mode rebuilds the day of its location from
+// the hours: the amounts summed, the temperature weighted by each hour's water.
+TEST_F(PointSources, DailyConcentrationsRebuildTheDayFromItsHours) {
+    io::open_output(51, "conc.dat");
+    ievent = 3;
+    inum1 = 1;
+    inum2 = 0;
+    varoute(2, 3) = 5.0f;  // yesterday's values, replaced
+    for (int h = 1; h <= 24; ++h) {
+        hhvaroute(2, 3, h) = h <= 12 ? 100.0f : 300.0f;
+        hhvaroute(1, 3, h) = h <= 12 ? 10.0f : 18.0f;
+        hhvaroute(6, 3, h) = 0.5f;
+    }
+    simulate_day(100);
+    saveconc();
+    EXPECT_EQ(varoute(2, 3), 4800.0f);
+    EXPECT_EQ(varoute(6, 3), 12.0f);
+    EXPECT_FLOAT_EQ(varoute(1, 3), (1200.0f * 10.0f + 3600.0f * 18.0f) / 4800.0f);
+    EXPECT_EQ(lines_of("conc.dat").size(), 1u);
+}
+
 // A warm-up year writes no concentrations.
 TEST_F(PointSources, NoConcentrationsInWarmUpYears) {
     io::open_output(51, "conc.dat");
