@@ -139,4 +139,11 @@ void hydroinit();
 // Settling factors and the pond and wetland geometry of every HRU.
 void impnd_init();
 
+// ---- Units of the inlet files that stay open for the run ----
+namespace detail {
+// Stops the run when `unit`, on which `what` `name` is about to be opened,
+// holds a daily, hourly or ORVE inlet file that the routing reads day by day.
+void require_unit_without_inlet(int unit, std::string_view name, std::string_view what);
+}  // namespace detail
+
 }  // namespace tavisk

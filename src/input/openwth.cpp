@@ -89,6 +89,7 @@ void read_elevations(int unit, bool used, std::string_view format, FArray<std::i
 // potential evapotranspiration).
 void open_single(int unit, const Text<13>& file_name) {
     if (file_name.is_blank()) return;
+    detail::require_unit_without_inlet(unit, file_name.trimmed(), "the weather file");
     io::open_input(unit, file_name.trimmed());
     pass_line(unit, detail::weather_file_used(unit));
 }
@@ -119,6 +120,7 @@ void openwth() {
         if (rfile(file).is_blank()) continue;
         const int unit = precipitation_unit + file;
         const bool used = detail::weather_file_used(unit);
+        detail::require_unit_without_inlet(unit, rfile(file).trimmed(), "the precipitation file");
         io::open_input(unit, rfile(file).trimmed());
         bool present = true;
         for (int line = 1; line <= 3 && present; ++line) present = pass_line(unit, used);
@@ -136,6 +138,7 @@ void openwth() {
         if (tfile(file).is_blank()) continue;
         const int unit = temperature_unit + file;
         const bool used = detail::weather_file_used(unit);
+        detail::require_unit_without_inlet(unit, tfile(file).trimmed(), "the temperature file");
         io::open_input(unit, tfile(file).trimmed());
         bool present = true;
         for (int line = 1; line <= 3 && present; ++line) present = pass_line(unit, used);

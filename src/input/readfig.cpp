@@ -136,10 +136,14 @@ struct Reader {
                           "   DISOX kg ", "    CHLA kg ", "  SOLPST mg ", "  SORPST mg ", "    BACTP # ", "   BACTLP # ",
                           "CMETAL#1 kg ", "CMETAL#2 kg ", "CMETAL#3 kg ", "  TEMP degC ");
         } else {
-            iida = idaf;
-            xmon();
-            const std::int32_t day = iida - ndays(i_mo);
-            io::write_fmt(unit, "(i4,2i2,\", Point Discharge File created with Save Comand\")", iyr, i_mo, day);
+            // The first simulated day as month and day in the calendar of
+            // the first year (day 0 of the master file is day 1).
+            const std::int32_t first_day = idaf > 0 ? idaf : 1;
+            const std::int32_t short_february = iyr % 4 == 0 ? 0 : 1;
+            std::int32_t month = 1;
+            while (month < 12 && first_day > ndays(month + 1) - (month + 1 > 2 ? short_february : 0)) ++month;
+            const std::int32_t day = first_day - (ndays(month) - (month > 2 ? short_february : 0));
+            io::write_fmt(unit, "(i4,2i2,\", Point Discharge File created with Save Comand\")", iyr, month, day);
         }
     }
 

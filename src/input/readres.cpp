@@ -152,6 +152,8 @@ void readres() {
     // open for the run.
     if (iresco(reservoir) == 3) {
         caps(daily_file);
+        detail::require_unit_without_inlet(daily_outflow_base + reservoir, daily_file.trimmed(),
+                                           "the measured outflow file");
         io::open_input(daily_outflow_base + reservoir, daily_file.trimmed());
         skip_heading(daily_outflow_base + reservoir);
     }

@@ -73,11 +73,29 @@ void watqual();
 void watqual2();
 void noqual();
 void hhwatqual();
+// ---- In-stream water quality of the reach inum1 (inflow location inum2):
+// watqual, watqual2, hhwatqual; conservative mixing without kinetics: noqual,
+// hhnoqual; reach pesticide and bacteria: rtpest, rthpest, rtbact ----
+void watqual();
+void watqual2();
+void hhwatqual();
+void noqual();
 void hhnoqual();
 void rtpest();
 void rthpest();
 void rtbact();
+
+// ---- Reservoir nutrients and pesticide of reservoir inum1 (inflow location
+// inum2), after the water and sediment balance of the day: resnut, lakeq;
+// reservoir bacteria die-off (no caller): resbact ----
 void resnut();
 void lakeq();
+void resbact();
+
+namespace detail {
+// Oxygen concentration of fresh water saturated with air at the water
+// temperature t (degC), mg/L; 14.578534 at or below 0 degC.
+float oxygen_saturation(float t);
+}  // namespace detail
 
 }  // namespace tavisk

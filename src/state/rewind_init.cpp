@@ -159,6 +159,8 @@ void rewind_init() {
     restore_saved_values(14);
     clear(chpst_conc, ammonian, chlora, disolvp, nitraten, nitriten, organicn, organicp, sedst, algae, rch_cbod,
           rch_dox, varoute, hhvaroute);
+    // The reach bacteria start each scenario as in the first one, at 0.
+    clear(rch_bactp, rch_bactlp, hbactp, hbactlp);
     // The unit-hydrograph carries of every subbasin: runoff of the last day of
     // the previous scenario must not arrive on the first day of the next.
     clear(hqdsave);
@@ -173,6 +175,7 @@ void rewind_init() {
 
     // 17. First-read flags of the day-by-day inflow files.
     set_to_one(ifirsthr, ifirsto, ifirstr);
+    clear(warned_daily, warned_hourly);
 
     // 18. Inflow files of the command list, behind as many heading lines as
     // the configuration reader reads when it opens them.

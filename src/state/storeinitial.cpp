@@ -126,6 +126,10 @@ const SavedValue saved[] = {
     SAVED_ARRAY(res_no2, orig_resno2, 15),
     SAVED_ARRAY(res_nh3, orig_resnh3, 15),
     SAVED_ARRAY(res_orgn, orig_resorgn, 15),
+    // The pesticide masses with their concentrations: a lake starts each
+    // scenario with the pesticide it was read with.
+    SAVED_ARRAY(lkpst_mass, orig_lkpstmass, 15),
+    SAVED_ARRAY(lkspst_mass, orig_lkspstmass, 15),
 };
 
 #undef SAVED_ARRAY

@@ -51,13 +51,14 @@ protected:
         count_project(counts_);
         allocate_parms();
         for (int k = 1; k <= 60; ++k) title(k) = std::string("T") + std::to_string(k % 10) + "  ";
-        iyr = 2001;
-        idaf = 32;
+        iyr = first_year_;
+        idaf = first_day_;
         isproj = project;
         io::open_input(102, "config.fig");
         readfig();
     }
     Counts counts_;
+    std::int32_t first_year_ = 2001, first_day_ = 32;
 };
 
 TEST_F(ConfigurationTest, TheTwoLineForms) {
@@ -121,6 +122,26 @@ TEST_F(ConfigurationTest, SaveHeadings) {
     // File number 11 has no file.
     EXPECT_FALSE(exists("eleven.sav"));
     EXPECT_FALSE(io::is_open(51));
+}
+
+// The dated heading names the first simulated day in the calendar of its own
+// year; a first day of 0 is 1 January.
+TEST_F(ConfigurationTest, SaveHeadingDatesFollowTheYear) {
+    struct Case {
+        std::int32_t year, day;
+        const char* heading;
+    };
+    for (const Case& c : {Case{2001, 60, "2001 3 1"}, Case{2004, 60, "2004 229"}, Case{2001, 365, "20011231"},
+                          Case{2004, 366, "20041231"}, Case{2001, 0, "2001 1 1"}}) {
+        first_year_ = c.year;
+        first_day_ = c.day;
+        read({normal_line(9, 4, 2, 0, 1), file_line("dated.sav"), normal_line(0, 0)});
+        EXPECT_EQ(lines_of("dated.sav"),
+                  std::vector<std::string>{std::string(c.heading) + ", Point Discharge File created with Save Comand"})
+            << c.year << " day " << c.day;
+        io::close_all();
+        release_everything();
+    }
 }
 
 TEST_F(ConfigurationTest, ConcentrationHeadingAndOutputPoints) {

@@ -91,7 +91,7 @@ TEST(SavedValueList, EverySavedCopyOfTheStoreIsOnTheList) {
     }
     for (const char* weather : {"otmpmx", "otmpmn", "otmpstdmx", "otmpstdmn", "opcp_stat", "opr_w", "ogen"})
         EXPECT_EQ(copies.count(weather), 1u) << weather;
-    EXPECT_EQ(copies.size(), 71u);
+    EXPECT_EQ(copies.size(), 73u);
 }
 
 // The save keeps every bit, NaN patterns and HRU, layer and reach entries
@@ -207,7 +207,15 @@ TEST_F(Scenario, ChannelsReturnToTheirGeometryAsRead) {
 // values to 0; what the system carries on from one scenario to the next on
 // purpose stays.
 TEST_F(Scenario, CountersClearedAndCarriedStateKept) {
+    lkpst_mass.fill(600.0f);
+    lkspst_mass.fill(80.0f);
+    lkpst_conc.fill(0.0006f);
     tavisk::storeinitial();
+    // The previous scenario's lake pesticide.
+    lkpst_mass.fill(2.0f);
+    lkspst_mass.fill(900.0f);
+    lkpst_conc.fill(0.000002f);
+    warned_daily.fill(1);
     nro.fill(3);
     icr.fill(2);
     ncut.fill(4);
@@ -247,9 +255,16 @@ TEST_F(Scenario, CountersClearedAndCarriedStateKept) {
     EXPECT_EQ(chpst_conc(2), 0.0f);  // no reader gives the reach water a concentration
     EXPECT_EQ(surf_bs(1, 1), 0.0f);
     EXPECT_EQ(wgnold(3, 1), 0.0f);
-    // Kept: tree age, water table, reach bacteria, the 30-day records.
+    // Kept: tree age, water table, the 30-day records. The reach bacteria
+    // start each scenario from 0, as the first one did.
     EXPECT_EQ(curyr_mat(1), 6);
     EXPECT_EQ(wtab(1), 0.3f);
-    EXPECT_EQ(rch_bactp(1), 4.0f);
+    EXPECT_EQ(rch_bactp(1), 0.0f);
+    // The lake pesticide masses return with their concentrations, and each
+    // point-source file is checked afresh.
+    EXPECT_EQ(lkpst_mass(1), 600.0f);
+    EXPECT_EQ(lkspst_mass(1), 80.0f);
+    EXPECT_EQ(lkpst_conc(1), 0.0006f);
+    EXPECT_EQ(warned_daily(1), 0);
     EXPECT_EQ(eo_30d(1, 1), 2.0f);
 }

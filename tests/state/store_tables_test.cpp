@@ -26,7 +26,9 @@ const std::set<std::string> names_beyond_the_list = {
     "hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21", "wac22",    "sand",     "swprev",
     "snoprev",  "shallstp",  "deepstp",    "bssprev", "crk",  "vpd",      "bactlchp", "bactlchlp", "riparian_no3", "wshd_riparian_no3", "impound_seepage",
     // irrigation sources of the reaches and reservoirs
-    "irr_next_hru", "irr_first_reach", "irr_first_reservoir"};
+    "irr_next_hru", "irr_first_reach", "irr_first_reservoir",
+    // The saved lake pesticide masses and the date checks of the point-source files.
+    "orig_lkpstmass", "orig_lkspstmass", "warned_daily", "warned_hourly"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -72,8 +74,8 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1478);
-    EXPECT_EQ(all.arrays, 1017);
+    EXPECT_EQ(all.variables, 1482);
+    EXPECT_EQ(all.arrays, 1021);
     EXPECT_EQ(all.numeric_scalars, 438);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
@@ -119,7 +121,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
         {4, 82, "algae", "rchyro"},        {5, 115, "ch_revap", "icolb"},    {6, 47, "conv_wt", "sol_pst"},
         {7, 3, "mo_transb", "ih_tran"},    {8, 70, "br1", "res_out"},        {9, 58, "ap_ef", "urbcn2"},
         {10, 78, "auto_wstr", "phuho"},    {11, 2, "deptil", "effmix"},      {12, 14, "icodes", "hhvaroute"},
-        {13, 392, "aairr", "impound_seepage"},      {14, 19, "orig_pltpst", "wtraa"}, {15, 5, "lat_pst", "wshd_pstdg"},
+        {13, 392, "aairr", "eo_30d"},               {14, 19, "orig_pltpst", "wtraa"}, {15, 5, "lat_pst", "wshd_pstdg"},
         {16, 54, "flocnst", "srbpstmon"},  {17, 49, "ndays", "itelyrs"},     {18, 3, "edc", "sol_totpor"},
         {0, 1, "pstflg", "pstflg"},
     };
@@ -128,12 +130,14 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
     int in_steps_of_creation = 0;
     for (const Group& g : groups) {
         const std::vector<std::string>& names = members[g.number];
-        int listed = 0;
-        for (const std::string& name : names) listed += names_beyond_the_list.count(name) ? 0 : 1;
+        std::vector<std::string> listed_names;
+        for (const std::string& name : names)
+            if (!names_beyond_the_list.count(name)) listed_names.push_back(name);
+        const int listed = static_cast<int>(listed_names.size());
         EXPECT_EQ(listed, g.count) << "group " << g.number;
-        ASSERT_FALSE(names.empty());
-        EXPECT_EQ(names.front(), g.first) << "group " << g.number;
-        EXPECT_EQ(names.back(), g.last) << "group " << g.number;
+        ASSERT_FALSE(listed_names.empty());
+        EXPECT_EQ(listed_names.front(), g.first) << "group " << g.number;
+        EXPECT_EQ(listed_names.back(), g.last) << "group " << g.number;
         if (g.number >= 1 && g.number <= 17) in_steps_of_creation += listed;
     }
     EXPECT_EQ(in_steps_of_creation, 1004);
@@ -141,7 +145,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
 
     // Groups follow each other in the creation order; pstflg comes last.
     const auto order = tavisk::store::creation_order();
-    ASSERT_EQ(order.size(), 1017u);
+    ASSERT_EQ(order.size(), 1021u);
     EXPECT_STREQ(order.front()->name, "ifirsthr");
     EXPECT_STREQ(order.back()->name, "pstflg");
     for (std::size_t k = 1; k + 1 < order.size(); ++k) EXPECT_LE(order[k - 1]->group, order[k]->group);

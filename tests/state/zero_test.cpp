@@ -92,9 +92,9 @@ TEST(StartValueLists, EachListHasItsLengthAndNoNameIsOnTwoLists) {
         ++length[e.start_routine];
         ++lists_naming[e.name];
     }
-    EXPECT_EQ(length[StartRoutine::zero0], 312);
+    EXPECT_EQ(length[StartRoutine::zero0], 314);  // with the two date-check flags of the point sources
     EXPECT_EQ(length[StartRoutine::zero1], 252);
-    EXPECT_EQ(length[StartRoutine::zero2a], 142);
+    EXPECT_EQ(length[StartRoutine::zero2a], 144);  // with the two saved lake pesticide masses
     EXPECT_EQ(length[StartRoutine::zero2b], 129);
     EXPECT_EQ(length[StartRoutine::zeroini], 205);
     EXPECT_EQ(length[StartRoutine::creation], 28);

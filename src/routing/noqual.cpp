@@ -1,0 +1,76 @@
+// Conservative mixing of the reach water quality when the in-stream
+// transformations are off: the inflow mixes with the water stored in the
+// reach and nothing reacts.
+#include <algorithm>
+
+#include "platform/export.hpp"
+#include "routing/routing.hpp"
+#include "routing/water_quality.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk {
+
+using namespace tavisk::parm;
+
+void noqual() {
+    using detail::WaterQuality;
+    const std::int32_t j = inum1;
+    const float routed = 1.0f - rnum1;
+    const float inflow_water = routed * varoute(2, inum2);
+
+    // A reach that passes on no more than 0.01 m3/s is taken as clean water.
+    if (!(rtwtr / 86400.0f > 0.01f)) {
+        detail::set_reach_quality(j, WaterQuality{});
+        return;
+    }
+
+    WaterQuality stored = detail::reach_quality(j);
+    detail::floor_small(stored, 0.000001f);
+    if (!(inflow_water > 0.01f)) {
+        // The outflow comes from storage alone: the stored water keeps its
+        // concentrations.
+        detail::set_reach_quality(j, stored);
+        return;
+    }
+
+    if (varoute(13, inum2) < 0.000001f) varoute(13, inum2) = 0.0f;
+    if (varoute(16, inum2) < 0.000001f) varoute(16, inum2) = 0.0f;
+    if (varoute(17, inum2) < 0.000001f) varoute(17, inum2) = 0.0f;
+
+    const WaterQuality in = detail::inflow_quality(inflow_water, inum2, routed);
+    WaterQuality mixed = detail::mix(in, inflow_water, stored, rchwtr);
+    detail::floor_small(mixed, 0.000001f);
+    mixed.chlora = mixed.algae * ai0 / 1000.0f;
+    detail::set_reach_quality(j, mixed);
+}
+
+void hhnoqual() {
+    using detail::WaterQuality;
+    const std::int32_t j = inum1;
+    const float routed = 1.0f - rnum1;
+    WaterQuality stored = detail::reach_quality(j);
+    for (int hour = 1; hour <= 24; ++hour) {
+        if (!(hrtwtr(hour) / 3600.0f > 0.01f)) {
+            detail::set_hour_quality(hour, WaterQuality{});
+            stored = WaterQuality{};
+            continue;
+        }
+        const float inflow_water = routed * hhvaroute(2, inum2, hour);
+        WaterQuality in = detail::hourly_inflow_quality(inflow_water, inum2, hour, routed);
+        detail::floor_small(in, 0.000001f);
+        WaterQuality mixed = detail::mix(in, inflow_water, stored, hrchwtr(hour));
+        mixed.algae = std::max(mixed.algae, 0.0f);
+        mixed.chlora = ai0 * mixed.algae / 1000.0f;
+        detail::floor_small(mixed, 0.000001f);
+        detail::set_hour_quality(hour, mixed);
+        stored = mixed;
+    }
+    WaterQuality last = detail::hour_quality(24);
+    detail::floor_small(last, 0.000001f);
+    detail::set_reach_quality(j, last);
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void noqual_() { tavisk::noqual(); }
+extern "C" TAVISK_EXPORT void hhnoqual_() { tavisk::hhnoqual(); }

@@ -1,0 +1,176 @@
+// What a reservoir holds besides water and sediment: nitrogen and phosphorus
+// that settle, chlorophyll a and the Secchi depth estimated from the total
+// phosphorus, the routed pesticide in the water and the bed, and the share of
+// each that leaves with the day's outflow. And the bacteria die-off of the
+// reservoir water.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/export.hpp"
+#include "routing/routing.hpp"
+#include "simulation/simulation.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk {
+
+using namespace tavisk::parm;
+
+void resnut() {
+    const std::int32_t j = inum1;
+    if (res_vol(j) < 1.0f) {
+        res_orgn(j) = res_orgp(j) = res_no3(j) = res_nh3(j) = res_no2(j) = res_solp(j) = 0.0f;
+        res_chla(j) = 0.0f;
+        res_seci(j) = 0.0f;
+        return;
+    }
+
+    // Settling velocities of the mid-year months, or of the rest of the year.
+    const int period = (ires1(j) <= i_mo && i_mo <= ires2(j)) ? 1 : 2;
+    // The water that held the day's nutrients: what is left and what left.
+    const float water = res_vol(j) + resflwo;
+
+    // Share that stays in the water after settling; a settling velocity that
+    // would take more than there is takes all of it.
+    auto staying = [&](float velocity) {
+        const float settled = velocity * ressa * 10000.0f / water;
+        return (std::isnan(settled) || settled > 1.0f) ? 0.0f : 1.0f - settled;
+    };
+    const float phosphorus_share = staying(psetlr(period, j));
+    const float nitrogen_share = staying(nsetlr(period, j));
+
+    res_solp(j) = (res_solp(j) + varoute(7, inum2)) * phosphorus_share;
+    res_orgp(j) = (res_orgp(j) + varoute(5, inum2)) * phosphorus_share;
+    res_orgn(j) = (res_orgn(j) + varoute(4, inum2)) * nitrogen_share;
+    res_no3(j) = (res_no3(j) + varoute(6, inum2)) * nitrogen_share;
+    res_nh3(j) = (res_nh3(j) + varoute(14, inum2)) * nitrogen_share;
+    res_no2(j) = (res_no2(j) + varoute(15, inum2)) * nitrogen_share;
+
+    // Chlorophyll a and the clarity from the total phosphorus, mg/m3.
+    res_chla(j) = 0.0f;
+    res_seci(j) = 0.0f;
+    const float total_p = (res_solp(j) + res_orgp(j)) * 1000000.0f / water;
+    if (total_p > 0.0001f) {
+        const float chlorophyll = 0.551f * chlar(j) * std::pow(total_p, 0.76f);
+        res_chla(j) = water * chlorophyll * 0.000001f;
+        if (chlorophyll > 0.0001f) res_seci(j) = 6.35f * seccir(j) * std::pow(chlorophyll, -0.473f);
+    }
+
+    auto drop_traces = [](float& mass) {
+        if (mass < 0.0001f) mass = 0.0f;
+    };
+    drop_traces(res_orgn(j));
+    drop_traces(res_orgp(j));
+    drop_traces(res_no3(j));
+    drop_traces(res_nh3(j));
+    drop_traces(res_no2(j));
+    drop_traces(res_solp(j));
+    drop_traces(res_chla(j));
+
+    // The outflow takes its share of each mass.
+    const float outflow_share = resflwo / water;
+    auto release = [outflow_share](float& mass, float& load) {
+        load = mass * outflow_share;
+        mass -= load;
+    };
+    release(res_no3(j), resno3o);
+    release(res_orgn(j), resorgno);
+    release(res_orgp(j), resorgpo);
+    release(res_solp(j), ressolpo);
+    release(res_chla(j), reschlao);
+    release(res_nh3(j), resnh3o);
+    release(res_no2(j), resno2o);
+}
+
+void lakeq() {
+    const std::int32_t j = inum1;
+    if (!(res_vol(j) > 1.0f)) {
+        solpesto = 0.0f;
+        sorpesto = 0.0f;
+        return;
+    }
+
+    respesti = solpesti + sorpesti;
+    float water = lkpst_mass(j) + respesti;
+    float bed = lkspst_mass(j);
+
+    reactw = lkpst_rea(j) * water;
+    water -= reactw;
+
+    const float dissolved = 1.0f / (res_sed(j) * lkpst_koc(j) * 1000000.0f + 1.0f);
+    const float sorbed = 1.0f - dissolved;
+    // Mean depth, m. A reservoir without surface area (br1 of 0) has no depth
+    // to work with: nothing crosses its surface or settles.
+    const bool has_area = ressa > 0.0f;
+    const float depth = has_area ? res_vol(j) / (ressa * 10000.0f) : 0.0f;
+    // The bed exchanges and buries through its active layer; a layer of no
+    // depth (lkspst_act 0 in the lake file) keeps what settles into it.
+    const bool has_layer = lkspst_act(j) > 0.0f;
+
+    volatpst = has_area ? std::min(lkpst_vol(j) * dissolved * water / depth, water) : 0.0f;
+    water -= volatpst;
+    setlpst = has_area ? std::min(lkpst_stl(j) * sorbed * water / depth, water) : 0.0f;
+    water -= setlpst;
+    bed += setlpst;
+
+    resuspst = has_layer ? std::min(lkpst_rsp(j) * bed / lkspst_act(j), bed) : 0.0f;
+    bed -= resuspst;
+    water += resuspst;
+
+    difus = 0.0f;
+    if (has_layer && has_area) {
+        difus = lkpst_mix(j) * (bed / (lkpst_koc(j) * 520000.0f + 0.8f) / lkspst_act(j) - dissolved * water / depth);
+        if (difus > 0.0f) {
+            difus = std::min(difus, bed);
+            bed -= difus;
+            water += difus;
+        } else {
+            difus = std::max(difus, -water);
+            bed += -difus;
+            water -= -difus;
+        }
+    }
+
+    reactb = std::min(lkspst_rea(j) * bed, bed);
+    bed -= reactb;
+
+    bury = has_layer ? std::min(lkspst_bry(j) * bed / lkspst_act(j), bed) : 0.0f;
+    bed -= bury;
+    if (bed < 1e-10f) bed = 0.0f;  // buried whole, or a trace
+
+    // The dissolved outflow first, the sorbed outflow from what remains.
+    solpesto = std::min(dissolved * resflwo * water / res_vol(j), water);
+    water -= solpesto;
+    sorpesto = std::min(sorbed * resflwo * water / res_vol(j), water);
+    water -= sorpesto;
+    if (water < 1e-10f) water = 0.0f;
+
+    lkpst_mass(j) = water;
+    lkspst_mass(j) = bed;
+    lkpst_conc(j) = water / res_vol(j);
+    lkspst_conc(j) = bed / (ressa * lkspst_act(j) * 10000.0f + 1.0f);
+}
+
+void resbact() {
+    const std::int32_t j = inum1;
+    // Reservoirs carry no water temperature of their own: the water is taken
+    // at the temperature that the air of the reservoir's subbasin gives it.
+    float t = 5.0f + 0.75f * tmpav(hru1(res_sub(j)));
+    if (t <= 0.0f) t = 0.1f;
+    // The water stored in the reservoir when the die-off runs.
+    reswtr = res_vol(j);
+    const float inflow_water = varoute(2, inum2);
+    const float volume = inflow_water + reswtr;
+
+    const float persistent = std::max(
+        std::exp(-theta(wdpres, thbact, t)) * (varoute(18, inum2) * inflow_water + res_bactp(j) * reswtr), 0.0f);
+    const float less_persistent = std::max(
+        std::exp(-theta(wdlpres, thbact, t)) * (varoute(19, inum2) * inflow_water + res_bactlp(j) * reswtr), 0.0f);
+    res_bactp(j) = volume >= 1.0f ? persistent / volume : 0.0f;
+    res_bactlp(j) = volume >= 1.0f ? less_persistent / volume : 0.0f;
+}
+
+}  // namespace tavisk
+
+extern "C" TAVISK_EXPORT void resnut_() { tavisk::resnut(); }
+extern "C" TAVISK_EXPORT void lakeq_() { tavisk::lakeq(); }
+extern "C" TAVISK_EXPORT void resbact_() { tavisk::resbact(); }
