@@ -27,38 +27,20 @@ constexpr std::array<std::pair<int, int>, 51> monthly_items{{
     {51, 52},
 }};
 
-// True when a column of the location holds anything.
-bool any_column(int location, std::initializer_list<int> columns) {
-    for (int column : columns)
-        if (varoute(column, location) != 0.0f) return true;
-    return false;
-}
-
-// The in-stream quality, pesticide and bacteria steps of the day. With no
-// in-stream kinetics (iwq 0), a reach whose inflow and water carry none of
-// what a step routes has nothing for it to do: the step would leave every
-// concentration at 0.
-void quality_steps(int j) {
-    const bool hourly = ievent > 2;
-    const bool enters = rnum1 < 1.0f;  // the channel receives a share of the inflow
-    const bool nutrients = (enters && any_column(inum2, {4, 5, 6, 7, 13, 14, 15, 16, 17})) || algae(j) != 0.0f ||
-                           chlora(j) != 0.0f || organicn(j) != 0.0f || ammonian(j) != 0.0f ||
-                           nitriten(j) != 0.0f || nitraten(j) != 0.0f || organicp(j) != 0.0f ||
-                           disolvp(j) != 0.0f || rch_cbod(j) != 0.0f || rch_dox(j) != 0.0f;
-    if (hourly) {
+// The in-stream quality, pesticide and bacteria steps of the day: the
+// kinetics of the water-quality option, or conservative mixing without them.
+void quality_steps() {
+    if (ievent > 2) {
         if (iwq == 1) hhwatqual();
-        else if (iwq == 0 && nutrients) hhnoqual();
+        else if (iwq == 0) hhnoqual();
     } else {
         if (iwq == 2) watqual2();
         else if (iwq == 1) watqual();
-        else if (iwq == 0 && nutrients) noqual();
+        else if (iwq == 0) noqual();
     }
-    const bool pesticide = (enters && any_column(inum2, {11, 12})) || chpst_conc(j) != 0.0f || sedpst_conc(j) != 0.0f;
-    if (pesticide) {
-        if (hourly) rthpest();
-        else rtpest();
-    }
-    if ((enters && any_column(inum2, {18, 19})) || rch_bactp(j) != 0.0f || rch_bactlp(j) != 0.0f) rtbact();
+    if (ievent == 3) rthpest();
+    else rtpest();
+    rtbact();
 }
 
 // Sand, silt, clay, small and large aggregates as fixed shares of the
@@ -339,7 +321,7 @@ void route() {
         rtsed();
     }
 
-    quality_steps(j);
+    quality_steps();
     irr_rch();
     rchuse();
     rtout();

@@ -19,25 +19,6 @@ namespace {
 constexpr int reservoir_rows_unit = 8;          // "output.rsv"
 constexpr int reservoir_rows_second_unit = 22;  // "output2.rsv"
 
-bool any_column(int location, std::initializer_list<int> columns) {
-    for (int column : columns)
-        if (varoute(column, location) != 0.0f) return true;
-    return false;
-}
-
-// Nutrient and pesticide steps. A reservoir that receives and holds none of
-// what a step routes has nothing for it to do: the step would leave every
-// value at 0.
-void quality_steps(int j) {
-    const bool nutrients = any_column(inum2, {4, 5, 6, 7, 13, 14, 15}) || res_orgn(j) != 0.0f ||
-                           res_orgp(j) != 0.0f || res_no3(j) != 0.0f || res_nh3(j) != 0.0f || res_no2(j) != 0.0f ||
-                           res_solp(j) != 0.0f || res_chla(j) != 0.0f || res_seci(j) != 0.0f;
-    if (nutrients) resnut();
-    if (any_column(inum2, {11, 12}) || lkpst_mass(j) != 0.0f || lkspst_mass(j) != 0.0f || lkpst_conc(j) != 0.0f ||
-        lkspst_conc(j) != 0.0f)
-        lakeq();
-}
-
 // Concentration, mg/L, of a nutrient mass in kg in the reservoir's water.
 float concentration(float mass, int j) { return mass * 1000.0f / (res_vol(j) + 0.1f); }
 
@@ -195,7 +176,8 @@ void routres() {
     if (operating) {
         irr_res();
         res();
-        quality_steps(j);
+        resnut();
+        lakeq();
 
         // Seepage through the bottom reaches the shallow aquifer of the HRUs
         // of the reservoir's subbasin as one depth over the subbasin, mm.

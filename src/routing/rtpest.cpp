@@ -191,13 +191,18 @@ void rtbact() {
     const float inflow_water = routed * varoute(2, inum2);
     const float volume = inflow_water + rchwtr;
 
-    float persistent = std::exp(-theta(wdprch, thbact, t) * share_of_day) *
-                       (varoute(18, inum2) * varoute(2, inum2) * routed + rch_bactp(j) * rchwtr);
+    // Water that spends no time in the reach (a channel without width passes
+    // its water within the day) has no time to die off.
+    const float persistent_survival = share_of_day > 0.0f ? std::exp(-theta(wdprch, thbact, t) * share_of_day) : 1.0f;
+    const float less_persistent_survival =
+        share_of_day > 0.0f ? std::exp(-theta(wdlprch, thbact, t) * share_of_day) : 1.0f;
+    float persistent =
+        persistent_survival * (varoute(18, inum2) * varoute(2, inum2) * routed + rch_bactp(j) * rchwtr);
     if (persistent < 0.000001f) persistent = 0.0f;
     rch_bactp(j) = volume >= 1.0f ? persistent / volume : 0.0f;
 
-    float less_persistent = std::exp(-theta(wdlprch, thbact, t) * share_of_day) *
-                            (varoute(19, inum2) * varoute(2, inum2) * routed + rch_bactlp(j) * rchwtr);
+    float less_persistent =
+        less_persistent_survival * (varoute(19, inum2) * varoute(2, inum2) * routed + rch_bactlp(j) * rchwtr);
     if (less_persistent < 0.000001f) less_persistent = 0.0f;
     rch_bactlp(j) = volume >= 1.0f ? less_persistent / volume : 0.0f;
 

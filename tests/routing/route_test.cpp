@@ -296,8 +296,9 @@ TEST_F(RouteTest, ConsumptiveUseAboveTheOutflowStopsTheFlowAndItsSediment) {
         EXPECT_EQ(rtwtr, 0.0f);
         EXPECT_EQ(sedrch, 0.0f);
         EXPECT_EQ(rch_cla, 0.0f);
-        if (event == 3)
+        if (event == 3) {
             for (int h = 1; h <= 24; ++h) EXPECT_EQ(hrtwtr(h), 0.0f);
+        }
     }
 }
 

@@ -40,6 +40,7 @@ protected:
         spexp = 1.0f;
         vcrit = 0.0f;
         evrch = 0.6f;
+        thbact = 1.07f;  // the basin file's default temperature factor of bacteria die-off
         trnsrch = 0.0f;
         msk_co1 = 0.75f;
         msk_co2 = 0.25f;
