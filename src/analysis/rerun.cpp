@@ -53,20 +53,20 @@ void rerun(const double* x, std::int32_t npar, const std::int32_t* codes, const 
     io::write_list(stdio_unit, "simulation ", run);
 
     // Every file of the project starts again at its first record. The three
-    // output files above unit 2000 are reopened by the master control file
-    // in place, so they are rewound too: each holds this run alone.
+    // output files above unit 2000 would be reopened by the master control
+    // file in place and grow by a run per rerun: they are closed, so that it
+    // creates them anew and each holds this run alone.
     for (int unit = 1; unit <= last_project_unit; ++unit)
         if (io::is_open(unit)) io::rewind(unit);
-    for (int unit : {output_pst_unit, output_sub_unit, hyd_out_unit})
-        if (io::is_open(unit)) io::rewind(unit);
+    for (int unit : {output_pst_unit, output_sub_unit, hyd_out_unit}) io::close(unit);
 
     // The store as the first run found it: every value a run leaves behind
     // (carried temperatures, 30-day windows, lag stores, sums) is put back,
     // not only those that the start values and the readers set.
-    const Counts first_count = Counts::now();
     if (!start_state_kept())
         stop_run("tavisk: the analysis rerun needs the state of the store at its creation, which was not kept", 2);
     restore_start_state();
+    const Counts first_count = Counts::now();
     getallo2();
     if (!(Counts::now() == first_count))
         stop_run("tavisk: run " + std::to_string(run) +
