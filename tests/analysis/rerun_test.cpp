@@ -111,10 +111,9 @@ protected:
         });
         ASSERT_EQ(stopped, "") << "reading the demo project stopped";
     }
-    // Curve number 70 for every HRU.
-    std::string run(std::int32_t number) {
+    // Curve number x (70 unless given) for every HRU.
+    std::string run(std::int32_t number, double x = 70.0) {
         static std::vector<std::int32_t> objects(max_objects, 0);
-        static const double x = 70.0;
         static const std::int32_t code = 10, count = 5000, method = 1;
         return message_if_stopped([&] { rerun(&x, 1, &code, objects.data(), &count, number, &method, 0); });
     }
@@ -136,11 +135,18 @@ TEST_F(RerunTest, EveryRerunStartsFromTheSameState) {
     EXPECT_TRUE(after_second == after_first) << "first variable that differs: "
                                              << first_difference(after_first, after_second);
 
+    // Another set in between changes nothing for the next run of the first.
+    EXPECT_EQ(run(3, 55.0), first);
+    for (int j = 1; j <= nhru; ++j) EXPECT_EQ(cn2(j), 55.0f) << j;
+    EXPECT_EQ(run(4), first);
+    EXPECT_TRUE(store_bytes() == after_first) << "first variable that differs: "
+                                              << first_difference(after_first, store_bytes());
+
     // The output files above unit 2000 hold this run alone.
     for (const char* file : {"output.pst", "output.sub", "hyd.out"})
         EXPECT_EQ(text_of(file).find("left by the run before"), std::string::npos) << file;
     const std::vector<std::string> stdio = lines_of("stdio.out");
-    EXPECT_NE(std::find(stdio.begin(), stdio.end(), " simulation            2"), stdio.end());
+    EXPECT_NE(std::find(stdio.begin(), stdio.end(), " simulation            4"), stdio.end());
 }
 
 }  // namespace
