@@ -178,7 +178,7 @@ TEST_F(ControlFileTest, AnOptionWithoutAMethodReadsNothingAndSaysSo) {
     write_lines(folder() / "changepar.dat", {"title"});
     iclb = 2;
     EXPECT_EQ(stop_message([] { automet(); }), "not available in this build: parasol");
-    EXPECT_EQ(lines_of("stdio.out").back(), " starting PARASOL method...");
+    EXPECT_EQ(lines_of("stdio.out").back(), "  starting PARASOL method...");
 }
 
 }  // namespace
