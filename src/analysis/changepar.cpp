@@ -119,6 +119,11 @@ void change_object(std::int32_t code, std::int32_t j, double x, std::int32_t met
             case 2:
                 clamp.set(1.0, 5000.0);
                 chngp(sol_z(layer, j), x, method, clamp.bounds);
+                // Depths are measured from the surface: a layer that ended
+                // above the one over it, or below the one under it, would
+                // have a negative thickness and negative water capacities.
+                if (layer > 1 && sol_z(layer, j) < sol_z(layer - 1, j)) sol_z(layer, j) = sol_z(layer - 1, j);
+                if (layer < sol_nly(j) && sol_z(layer, j) > sol_z(layer + 1, j)) sol_z(layer, j) = sol_z(layer + 1, j);
                 break;
             default:
                 chngp(sol_awc(layer, j), x, method, clamp.bounds);

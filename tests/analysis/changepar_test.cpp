@@ -138,10 +138,16 @@ TEST_F(ChangeparTest, FollowOnValues) {
 
     // A soil-layer depth of 300 mm stays 300 mm, and a conductivity of
     // 20 mm/h stays 20 mm/h: one layer takes the ranges of the profile.
+    sol_z(2, 5) = 1000.0f;
     change(102, 1, 1, 300.0, {5});
     change(201, 1, 1, 20.0, {5});
     EXPECT_FLOAT_EQ(sol_z(1, 5), 300.0f);
     EXPECT_FLOAT_EQ(sol_k(2, 5), 20.0f);
+    // A layer stays between the layers above and below it.
+    change(102, 1, 1, 1500.0, {5});
+    EXPECT_FLOAT_EQ(sol_z(1, 5), 1000.0f);
+    change(202, 1, 1, 20.0, {5});
+    EXPECT_FLOAT_EQ(sol_z(2, 5), 1000.0f);
     change(103, 1, 1, 1.5, {5});
     EXPECT_FLOAT_EQ(sol_awc(1, 5), 1.0f);
 
