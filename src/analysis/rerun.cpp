@@ -24,9 +24,13 @@ constexpr int stdio_unit = 9999;
 // The project's input and output files live on units 1 to 2000; three
 // output files of the master control file live above them.
 constexpr int last_project_unit = 2000;
-constexpr int output_pst_unit = 9995;
-constexpr int output_sub_unit = 9996;
-constexpr int hyd_out_unit = 11123;
+// The output files of the master control file: "input.std", "output.std",
+// "output.hru", "output.wtr", "output.rch", "output.rsv", "output.sed",
+// "hourq.out", "rch.dat", "hru.dat", "sub.dat", "rsv.dat", "chan.deg",
+// "temp", "kolv.qst", "output.sol", "soilst.out", "tempvel.out", the four
+// files of the second scenario, and "output.pst", "output.sub", "hyd.out".
+constexpr int master_control_outputs[] = {1,  2,  3,  4,  7,  8,  84, 83,  11,  12,  13,   14,   16,
+                                          17, 18, 121, 129, 141, 19, 20, 21, 22, 9995, 9996, 11123};
 
 // The dimension counts that size the store. A rerun counts the project
 // again; the arrays keep the extents of the first count, so a count that
@@ -52,13 +56,15 @@ void rerun(const double* x, std::int32_t npar, const std::int32_t* codes, const 
     prog = "KOLV  May '02 VERSION2003";
     io::write_list(stdio_unit, "simulation ", run);
 
-    // Every file of the project starts again at its first record. The three
-    // output files above unit 2000 would be reopened by the master control
-    // file in place and grow by a run per rerun: they are closed, so that it
-    // creates them anew and each holds this run alone.
+    // The output files that the master control file creates are closed, so
+    // that reading it creates them anew and each holds this run alone: the
+    // three above unit 2000 would be reopened in place and grow by a run per
+    // rerun, and a rewound file that a run does not write again would keep
+    // the run before. Every other file of the project starts again at its
+    // first record.
+    for (int unit : master_control_outputs) io::close(unit);
     for (int unit = 1; unit <= last_project_unit; ++unit)
         if (io::is_open(unit)) io::rewind(unit);
-    for (int unit : {output_pst_unit, output_sub_unit, hyd_out_unit}) io::close(unit);
 
     // The store as the first run found it: every value a run leaves behind
     // (carried temperatures, 30-day windows, lag stores, sums) is put back,

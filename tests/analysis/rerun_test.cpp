@@ -128,7 +128,7 @@ TEST_F(RerunTest, EveryRerunStartsFromTheSameState) {
     for (int j = 1; j <= nhru; ++j) EXPECT_EQ(cn2(j), 70.0f) << j;
 
     leave_a_run_behind();
-    for (int unit : {9995, 9996, 11123}) io::write_list(unit, "left by the run before");
+    for (int unit : {9995, 9996, 11123, 11, 17}) io::write_list(unit, "left by the run before");
     const std::string second = run(2);
     EXPECT_EQ(second, first);
     const std::vector<std::byte> after_second = store_bytes();
@@ -142,8 +142,8 @@ TEST_F(RerunTest, EveryRerunStartsFromTheSameState) {
     EXPECT_TRUE(store_bytes() == after_first) << "first variable that differs: "
                                               << first_difference(after_first, store_bytes());
 
-    // The output files above unit 2000 hold this run alone.
-    for (const char* file : {"output.pst", "output.sub", "hyd.out"})
+    // The output files of the master control file hold this run alone.
+    for (const char* file : {"output.pst", "output.sub", "hyd.out", "rch.dat", "temp"})
         EXPECT_EQ(text_of(file).find("left by the run before"), std::string::npos) << file;
     const std::vector<std::string> stdio = lines_of("stdio.out");
     EXPECT_NE(std::find(stdio.begin(), stdio.end(), " simulation            4"), stdio.end());
