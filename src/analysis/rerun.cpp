@@ -37,10 +37,10 @@ constexpr int master_control_outputs[] = {1,  2,  3,  4,  7,  8,  84, 83,  11,  
 // comes out differently (a project file changed while the analysis runs)
 // would index past them.
 struct Counts {
-    std::int32_t values[27];
+    std::int32_t values[30];
     static Counts now() {
         return {{mhru, msub, mch, mres, mtran, mrech, mrecm, mrecy, mrecd, mrecc, morve, nsave, nauto, mhyd,
-                 mlyr, mnr, mcr, mapp, mgr, mcut, mpst, mcrdb, mudb, mfdb, mpdb, mtil, mrg}};
+                 mlyr, mnr, mcr, mapp, mgr, mcut, mpst, mcrdb, mudb, mfdb, mpdb, mtil, mrg, myr, mstep, mfcst}};
     }
     bool operator==(const Counts&) const = default;
 };
