@@ -86,11 +86,83 @@ void exchange_sort_descending(double* a, std::int32_t n);
 // ---- Calibration output point: autocal (command 16) ----
 void autocal();
 
-// ---- Analysis methods that later work builds ----
+// ---- Parameter change and the in-memory rerun: chngp, changepar, rerun ----
+
+// Changes one store value by x: method 1 replaces it, 2 adds x, 3 changes it
+// by x percent; then clamps it to bounds[0] (lower) .. bounds[1] (upper).
+void chngp(float& value, double x, std::int32_t method, const double* bounds);
+// Applies the values x(1..npar) of a parameter set to the store. objects:
+// npar by at least 2000, element (k, i) at objects[(k - 1) + npar (i - 1)]
+// (note: object lists before object counts).
+void changepar(const double* x, std::int32_t npar, const std::int32_t* codes, const std::int32_t* objects,
+               const std::int32_t* object_counts, const std::int32_t* methods);
+// Runs the whole model once more from its start with the parameter set x;
+// full_output 1 adds the closing balances and average-annual summaries.
+void rerun(const double* x, std::int32_t npar, const std::int32_t* codes, const std::int32_t* objects,
+           const std::int32_t* object_counts, std::int32_t run, const std::int32_t* methods, std::int32_t full_output);
+
+namespace detail {
+// The families of objects that the parameter codes change.
+enum class ObjectFamily { none, hru, reach, subbasin, crop, pesticide };
+ObjectFamily object_family(std::int32_t code);
+// The number of objects of a family: the extent of its arrays.
+std::int32_t family_count(ObjectFamily family);
+
+// One model evaluation of the analysis methods: rerun in production. The
+// methods call the model only through this pointer, so that a test can put
+// a model of its own in place of the whole simulation.
+using ModelRun = void (*)(const double* x, std::int32_t npar, const std::int32_t* codes, const std::int32_t* objects,
+                          const std::int32_t* object_counts, std::int32_t run, const std::int32_t* methods,
+                          std::int32_t full_output);
+extern ModelRun model_run;
+}  // namespace detail
+
+// ---- LH-OAT sensitivity analysis: sensmain, sensin, sample, sample1, oat,
+// analyse, sorteer3 ----
+
 void sensmain(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp);
-void parasol(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp);
+// The three control values of "sensin.dat": OAT fraction f, interval count N, seed.
+void sensin(double& f, std::int32_t& intervals, std::int32_t& seed);
+// The Latin-hypercube sample of N points for npar parameters (writes
+// "lathyppar.out"), then the OAT chains. bounds: 2 by npar.
+void sample(std::int32_t npar, std::int32_t intervals, std::int32_t seed, const double* bounds, double f);
+// perm(1..n): a random permutation of 1..n.
+void sample1(std::int32_t* perm, std::int32_t n, std::int32_t seed);
+// The N chains of npar + 1 points around the rows of the LH table X (N by
+// npar, element (j, k) at X[(j - 1) + N (k - 1)]); writes "oatpar.out" and
+// "senspar.out".
+void oat(const double* X, std::int32_t intervals, std::int32_t npar, const double* bounds, double f, std::int32_t seed);
+// Partial effects, their statistics and the ranking of the parameters.
+void analyse(std::int32_t intervals, std::int32_t npar, std::int32_t nobj, std::int32_t nresp, const Text<10>* names);
+// b: a(1..n) ordered from the largest down; index(i): the position in a of
+// b(i); rank(index(i)) = i. Equal values keep their order.
+void sorteer3(const double* a, double* b, std::int32_t n, std::int32_t* rank, std::int32_t* index);
+
+namespace detail {
+// The random generator of the sensitivity analysis: its state, started from
+// the seed of "sensin.dat" by the first draw of an analysis.
+struct SensitivityRandom {
+    std::int64_t state = 0;
+    bool started = false;
+};
+SensitivityRandom& sensitivity_random();
+// The next uniform number in [0, 1) of the analysis's sequence.
+float sensitivity_draw(std::int32_t seed);
+}  // namespace detail
+
+// ---- Batch reruns of stored parameter sets: batchmain, rerunfile, batchin ----
+
 void rerunfile(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp);
 void batchmain(std::int32_t& npar);
+// The control files of the batch modes. npar: in, the capacity of the
+// parameter arrays (the leading extent of the object lists); out, the entries
+// read.
+void batchin(double* bounds, std::int32_t& npar, std::int32_t* codes, std::int32_t* object_counts,
+             std::int32_t* objects, std::int32_t& nobj, double* weights, std::int32_t* objective_defs,
+             std::int32_t* response_defs, double* thresholds, std::int32_t& nresp, std::int32_t* methods);
+
+// ---- Analysis methods that later work builds ----
+void parasol(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp);
 void rerunps(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp);
 void sunglasses(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp);
 void sunglasrerun(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp);

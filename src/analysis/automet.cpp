@@ -183,6 +183,7 @@ void readchangepar(double* bounds, std::int32_t npar, std::int32_t* codes, std::
                                                        static_cast<std::size_t>(in_record), npar});
             }
         }
+        check_parameter_entry(changepar_unit, k, code, object_count, objects + (k - 1), npar);
     }
 }
 

@@ -4,10 +4,7 @@
 
 namespace tavisk {
 
-void sensmain(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("sensmain"); }
 void parasol(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("parasol"); }
-void rerunfile(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("rerunfile"); }
-void batchmain(std::int32_t&) { not_built("batchmain"); }
 void rerunps(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("rerunps"); }
 void sunglasses(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("sunglasses"); }
 void sunglasrerun(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("sunglasrerun"); }

@@ -16,6 +16,7 @@
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 #include "state/scenario.hpp"
+#include "state/start_state.hpp"
 
 namespace tavisk {
 using namespace tavisk::parm;
@@ -56,6 +57,8 @@ void kolv2005() {
 
     getallo();
     allocate_parms();
+    // The state every analysis rerun starts from again.
+    keep_start_state();
 
     readfile();
     readbsn();

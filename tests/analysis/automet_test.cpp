@@ -64,6 +64,9 @@ TEST_F(ControlFileTest, CountsAndReadsTheParameterTable) {
         parameter("0", "1", 9, 1, 0),
     };
     ASSERT_EQ(count_parameters(file), 2);
+    // The objects are HRUs of a project of 9.
+    const std::int32_t hrus = mhru;
+    mhru = 9;
     std::vector<double> bounds(4);
     std::vector<std::int32_t> codes(2), counts(2), methods(2), objects(2 * max_objects);
     std::vector<Text<10>> names(2);
@@ -79,6 +82,7 @@ TEST_F(ControlFileTest, CountsAndReadsTheParameterTable) {
     EXPECT_EQ(objects[1], 1);
     EXPECT_EQ(objects[3], 5);
     EXPECT_EQ(objects[5], 9);
+    mhru = hrus;
     EXPECT_EQ(names[1], "esco");
     const std::vector<std::string> echo = lines_of("report.out");
     ASSERT_EQ(echo.size(), 12u);
@@ -172,9 +176,9 @@ TEST_F(ControlFileTest, AnOptionWithoutAMethodReadsNothingAndSaysSo) {
     }
     // A method that this build lacks stops after its start message.
     write_lines(folder() / "changepar.dat", {"title"});
-    iclb = 5;
-    EXPECT_EQ(stop_message([] { automet(); }), "not available in this build: batchmain");
-    EXPECT_EQ(lines_of("stdio.out").back(), " rerun good parameter sets...");
+    iclb = 2;
+    EXPECT_EQ(stop_message([] { automet(); }), "not available in this build: parasol");
+    EXPECT_EQ(lines_of("stdio.out").back(), "  starting PARASOL method...");
 }
 
 }  // namespace
