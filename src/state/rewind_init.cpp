@@ -111,10 +111,15 @@ void rewind_init() {
     clear(cht, canstor, pltfr_n, pltfr_p, plantn, plantp, bio_hv, bio_aahv, tnyld, yldkg, yldn, hvstiadj, laimxfr,
           olai, rwt, plt_et, plt_pet);
 
-    // 7. Management counters: the first rotation year, crop, harvest and tillage.
+    // 7. Management counters: the first rotation year, crop, harvest and tillage;
+    // the scheduled practices and what they changed.
     clear(icfrt, iday_fert, idorm, igrz, irn, ncrops, ndcfrt, ndeat);
     set_to_one(nro, icr, ncut, ntil);
     restore_saved_values(7);
+    // The channel geometry of the grassed waterways (the columns after the
+    // HRU count): no waterway exists until its practice is applied.
+    for (int column = mhru + 1; column <= phi.extent(2); ++column)
+        for (int item = 1; item <= phi.extent(1); ++item) phi(item, column) = 0.0f;
 
     // 8. Pesticides and soil, and the lag stores.
     restore_saved_values(8);
@@ -130,6 +135,7 @@ void rewind_init() {
     // methods from a retention of 0 instead.
     clear(bactlp_plt, bactp_plt, bactlpq, bactlps, bactpq, bactps, wshd_pstap, rchrg, swtrg, cklsp, ovrlnd, twash,
           zdb, aird, gw_q);
+    restore_saved_values(10);
 
     // 11. Aquifers.
     restore_saved_values(11);

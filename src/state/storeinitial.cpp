@@ -2,6 +2,7 @@
 // saved copies of the store so that the restore can start every further
 // scenario from it.
 #include <cstring>
+#include <vector>
 
 #include "platform/export.hpp"
 #include "state/parm.hpp"
@@ -49,11 +50,45 @@ void copy_bits(T& to, const T& from) {
             [] { return bytes_of(variable); }, [] { return bytes_of(copy); }                \
     }
 
+// The saved copies of the values that the store has no saved copy of: bytes
+// held by the save itself, sized at each save to the array as created.
+template <auto& Variable>
+std::vector<std::byte>& held_copy() {
+    static std::vector<std::byte> copy;
+    return copy;
+}
+template <auto& Variable>
+void hold() {
+    const std::span<std::byte> bytes = bytes_of(Variable);
+    held_copy<Variable>().assign(bytes.begin(), bytes.end());
+}
+template <auto& Variable>
+void put_back() {
+    const std::span<std::byte> bytes = bytes_of(Variable);
+    const std::vector<std::byte>& copy = held_copy<Variable>();
+    // Without a save since the arrays were created (or with arrays of other
+    // extents than saved) there is nothing of this array to put back.
+    if (copy.size() != bytes.size() || bytes.empty()) return;
+    std::memcpy(bytes.data(), copy.data(), bytes.size());
+}
+template <auto& Variable>
+std::span<std::byte> held_bytes() {
+    return std::span<std::byte>(held_copy<Variable>());
+}
+
+// An array whose saved copy the save holds.
+#define SAVED_HELD(variable, step)                                                                        \
+    SavedValue {                                                                                          \
+        #variable, "held copy of " #variable, step, hold<variable>, put_back<variable>,                   \
+            [] { return bytes_of(variable); }, held_bytes<variable>                                       \
+    }
+
 // In the order of the save; the restore puts each value back in the step
 // given (the calendar and basin totals in step 2, the weather sources in 3,
 // the weather statistics and the cycling code in 4, snow in 5, plants in 6,
-// the mixing in 7, soil and pesticides in 8, aquifers in 11, impoundments in
-// 12, the reach bed in 14 and the reservoirs in 15).
+// the mixing and the scheduled practices in 7, soil and pesticides in 8, the
+// carried day-to-day values in 10, aquifers in 11, impoundments in 12, the
+// reach bed and water in 14 and the reservoirs in 15).
 const SavedValue saved[] = {
     SAVED_SLOT(iyr, ivar_orig, 1, 2),
     SAVED_SLOT(pcpsim, ivar_orig, 2, 3),
@@ -130,11 +165,59 @@ const SavedValue saved[] = {
     // scenario with the pesticide it was read with.
     SAVED_ARRAY(lkpst_mass, orig_lkpstmass, 15),
     SAVED_ARRAY(lkspst_mass, orig_lkspstmass, 15),
+    // The crop slots that a rotation carries into its next year, the age of
+    // the trees, and the crop parameters that a plant-parameter update
+    // changes: a further scenario grows the plants it was read with.
+    SAVED_HELD(idplt, 6),
+    SAVED_HELD(hi_targ, 6),
+    SAVED_HELD(curyr_mat, 6),
+    SAVED_HELD(blai, 6),
+    SAVED_HELD(hvsti, 6),
+    // The scheduled practices: the pointer to the next one, and what the
+    // terraces, tile drains, contouring, filter strips, strip cropping and
+    // grassed waterways set, so that each scenario applies them afresh.
+    SAVED_HELD(ioper, 7),
+    SAVED_HELD(usle_ls, 7),
+    SAVED_HELD(usle_mult, 7),
+    SAVED_HELD(usle_p, 7),
+    SAVED_HELD(ddrain, 7),
+    SAVED_HELD(gdrain, 7),
+    SAVED_HELD(tdrain, 7),
+    SAVED_HELD(dep_imp, 7),
+    SAVED_HELD(filterw, 7),
+    SAVED_HELD(tconc, 7),
+    SAVED_HELD(t_ov, 7),
+    SAVED_HELD(ngrwat, 7),
+    SAVED_HELD(grwat_i, 7),
+    SAVED_HELD(grwat_a, 7),
+    SAVED_HELD(grwat_n, 7),
+    SAVED_HELD(grwat_l, 7),
+    SAVED_HELD(grwat_w, 7),
+    SAVED_HELD(grwat_d, 7),
+    SAVED_HELD(grwat_veg, 7),
+    SAVED_HELD(grwat_s, 7),
+    SAVED_HELD(grwat_spcon, 7),
+    SAVED_HELD(tc_gwat, 7),
+    // Values carried from one day to the next: the water table and its
+    // 30-day climate memory, the impoundment seepage that enters the next
+    // day's recharge, and the nitrate of the recharge and the shallow aquifer.
+    SAVED_HELD(wtab, 10),
+    SAVED_HELD(rfqeo_30d, 10),
+    SAVED_HELD(eo_30d, 10),
+    SAVED_HELD(impound_seepage, 10),
+    SAVED_HELD(rchrg_n, 10),
+    SAVED_HELD(shallst_n, 11),
+    // The reach water temperature carried by the daily water-quality variant,
+    // and the bacteria of the reservoirs.
+    SAVED_HELD(wattemp, 14),
+    SAVED_HELD(res_bactp, 15),
+    SAVED_HELD(res_bactlp, 15),
 };
 
 #undef SAVED_ARRAY
 #undef SAVED_SLOT
 #undef SAVED_SCALAR
+#undef SAVED_HELD
 
 }  // namespace
 

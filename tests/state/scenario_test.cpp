@@ -91,7 +91,7 @@ TEST(SavedValueList, EverySavedCopyOfTheStoreIsOnTheList) {
     }
     for (const char* weather : {"otmpmx", "otmpmn", "otmpstdmx", "otmpstdmn", "opcp_stat", "opr_w", "ogen"})
         EXPECT_EQ(copies.count(weather), 1u) << weather;
-    EXPECT_EQ(copies.size(), 73u);
+    EXPECT_EQ(copies.size(), 109u);  // 73 in the store, 36 held by the save
 }
 
 // The save keeps every bit, NaN patterns and HRU, layer and reach entries
@@ -210,6 +210,9 @@ TEST_F(Scenario, CountersClearedAndCarriedStateKept) {
     lkpst_mass.fill(600.0f);
     lkspst_mass.fill(80.0f);
     lkpst_conc.fill(0.0006f);
+    curyr_mat.fill(20);
+    wtab.fill(0.8f);
+    eo_30d.fill(4.0f);
     tavisk::storeinitial();
     // The previous scenario's lake pesticide.
     lkpst_mass.fill(2.0f);
@@ -255,10 +258,11 @@ TEST_F(Scenario, CountersClearedAndCarriedStateKept) {
     EXPECT_EQ(chpst_conc(2), 0.0f);  // no reader gives the reach water a concentration
     EXPECT_EQ(surf_bs(1, 1), 0.0f);
     EXPECT_EQ(wgnold(3, 1), 0.0f);
-    // Kept: tree age, water table, the 30-day records. The reach bacteria
-    // start each scenario from 0, as the first one did.
-    EXPECT_EQ(curyr_mat(1), 6);
-    EXPECT_EQ(wtab(1), 0.3f);
+    // The tree age, the water table and the 30-day records return to what
+    // input reading left. The reach bacteria start each scenario from 0, as
+    // the first one did.
+    EXPECT_EQ(curyr_mat(1), 20);
+    EXPECT_EQ(wtab(1), 0.8f);
     EXPECT_EQ(rch_bactp(1), 0.0f);
     // The lake pesticide masses return with their concentrations, and each
     // point-source file is checked afresh.
@@ -266,5 +270,100 @@ TEST_F(Scenario, CountersClearedAndCarriedStateKept) {
     EXPECT_EQ(lkspst_mass(1), 80.0f);
     EXPECT_EQ(lkpst_conc(1), 0.0006f);
     EXPECT_EQ(warned_daily(1), 0);
-    EXPECT_EQ(eo_30d(1, 1), 2.0f);
+    EXPECT_EQ(eo_30d(1, 1), 4.0f);
+}
+
+// A second scenario starts from the state the first one started from, not
+// from the one it left: the practices of the schedule apply again on their
+// dates, the crops and trees are those read, and the carried values return.
+TEST_F(Scenario, SecondScenarioStartsFromTheFirstOnesState) {
+    // HRU 1: a terrace (P factor 0.5, slope length 20 m) on day 100 of 2001;
+    // HRU 2: a 10 m filter strip on the same day.
+    hru_slp(1) = 0.05f;
+    rock(1) = 1.0f;
+    usle_k(1) = 0.3f;
+    usle_p(1) = 1.0f;
+    usle_ls(1) = 1.2f;
+    usle_mult(1) = 1.0f * 0.3f * 1.0f * 1.2f * 11.8f;
+    mgt_ops(1, 1) = 1;
+    iopday(1, 1) = 100;
+    iopyr(1, 1) = 2001;
+    terr_p(1, 1) = 0.5f;
+    terr_sl(1, 1) = 20.0f;
+    mgt_ops(1, 2) = 4;
+    iopday(1, 2) = 100;
+    iopyr(1, 2) = 2001;
+    filt_w(1, 2) = 10.0f;
+    idplt(1, 1, 3) = 7;
+    idplt(2, 1, 3) = 0;
+    hi_targ(2, 1, 3) = 0.0f;
+    curyr_mat(3) = 5;
+    blai(7) = 4.0f;
+    hvsti(7) = 0.45f;
+    wtab(4) = 0.8f;
+    rfqeo_30d(3, 4) = 2.5f;
+    eo_30d(3, 4) = 3.5f;
+    shallst_n(4) = 1.5f;
+    res_bactp(1) = 0.0f;
+    tavisk::storeinitial();
+
+    // The first scenario: the day of the practices.
+    iyr = 2001;
+    iida = 100;
+    for (ihru = 1; ihru <= 2; ++ihru) tavisk::schedule_ops();
+    // Terrace: LS = (20/22.128)^0.5 (65.41 s^2 + 4.56 s + 0.065) with
+    // s = sin(atan 0.05) and exponent 0.6 (1 - exp(-35.835 * 0.05)) = 0.5,
+    // 0.43336; product of the factors 1 * 0.3 * 0.5 * 0.43336 * 11.8.
+    EXPECT_NEAR(usle_ls(1), 0.43336f, 2e-5f);
+    EXPECT_NEAR(usle_mult(1), 0.76705f, 5e-5f);
+    EXPECT_EQ(usle_p(1), 0.5f);
+    EXPECT_EQ(filterw(2), 10.0f);
+    EXPECT_EQ(ioper(1), 2);
+    // ... and what the rest of its years did: a rotation carried its crop
+    // into the next year, the trees aged, the water table and the aquifer
+    // nitrate moved, a plant-parameter update changed the crop, a waterway
+    // was built, the reservoir held bacteria.
+    idplt(2, 1, 3) = 7;
+    hi_targ(2, 1, 3) = 0.4f;
+    curyr_mat(3) = 25;
+    blai(7) = 6.0f;
+    hvsti(7) = 0.3f;
+    wtab(4) = 0.2f;
+    rfqeo_30d(3, 4) = -4.0f;
+    eo_30d(3, 4) = 6.0f;
+    shallst_n(4) = 9.0f;
+    impound_seepage(4) = 1.2f;
+    ngrwat(5) = 1;
+    grwat_w(5) = 3.0f;
+    phi(1, mhru + 5) = 2.0f;
+    res_bactp(1) = 40.0f;
+    tavisk::rewind_init();
+
+    EXPECT_EQ(usle_p(1), 1.0f);
+    EXPECT_EQ(usle_ls(1), 1.2f);
+    EXPECT_EQ(filterw(2), 0.0f);
+    EXPECT_EQ(ioper(1), 1);
+    EXPECT_EQ(ioper(2), 1);
+    EXPECT_EQ(idplt(2, 1, 3), 0);
+    EXPECT_EQ(hi_targ(2, 1, 3), 0.0f);
+    EXPECT_EQ(curyr_mat(3), 5);
+    EXPECT_EQ(blai(7), 4.0f);
+    EXPECT_EQ(hvsti(7), 0.45f);
+    EXPECT_EQ(wtab(4), 0.8f);
+    EXPECT_EQ(rfqeo_30d(3, 4), 2.5f);
+    EXPECT_EQ(eo_30d(3, 4), 3.5f);
+    EXPECT_EQ(shallst_n(4), 1.5f);
+    EXPECT_EQ(impound_seepage(4), 0.0f);
+    EXPECT_EQ(ngrwat(5), 0);
+    EXPECT_EQ(grwat_w(5), 0.0f);
+    EXPECT_EQ(phi(1, mhru + 5), 0.0f);
+    EXPECT_EQ(res_bactp(1), 0.0f);
+
+    // The second scenario applies the practices of its schedule again.
+    iyr = 2001;
+    iida = 100;
+    for (ihru = 1; ihru <= 2; ++ihru) tavisk::schedule_ops();
+    EXPECT_NEAR(usle_mult(1), 0.76705f, 5e-5f);
+    EXPECT_EQ(usle_p(1), 0.5f);
+    EXPECT_EQ(filterw(2), 10.0f);
 }
