@@ -179,6 +179,11 @@ void rewind_init() {
     clear(rndseed, rnd2, rnd3, rnd8, rnd9);
     gcycl();
 
+    // The period sums of the calibration-output and save-concentration
+    // commands: a scenario that ended within a month or a year leaves the
+    // days of that period summed, and they belong to no period of the next.
+    clear(variimon, variiyr, itelmon, itelyr, variimons, variiyrs, itelmons, itelyrs);
+
     // 17. First-read flags of the day-by-day inflow files.
     set_to_one(ifirsthr, ifirsto, ifirstr);
     clear(warned_daily, warned_hourly);

@@ -206,6 +206,11 @@ const SavedValue saved[] = {
     SAVED_HELD(eo_30d, 10),
     SAVED_HELD(impound_seepage, 10),
     SAVED_HELD(rchrg_n, 10),
+    SAVED_HELD(nd_30, 10),
+    // The continuous pesticide applications: none runs at the first day.
+    SAVED_HELD(icpst, 10),
+    SAVED_HELD(iday_pest, 10),
+    SAVED_HELD(ndcpst, 10),
     SAVED_HELD(shallst_n, 11),
     // The reach water temperature carried by the daily water-quality variant,
     // and the bacteria of the reservoirs.

@@ -91,7 +91,7 @@ TEST(SavedValueList, EverySavedCopyOfTheStoreIsOnTheList) {
     }
     for (const char* weather : {"otmpmx", "otmpmn", "otmpstdmx", "otmpstdmn", "opcp_stat", "opr_w", "ogen"})
         EXPECT_EQ(copies.count(weather), 1u) << weather;
-    EXPECT_EQ(copies.size(), 109u);  // 73 in the store, 36 held by the save
+    EXPECT_EQ(copies.size(), 113u);  // 73 in the store, 40 held by the save
 }
 
 // The save keeps every bit, NaN patterns and HRU, layer and reach entries
@@ -305,6 +305,8 @@ TEST_F(Scenario, SecondScenarioStartsFromTheFirstOnesState) {
     eo_30d(3, 4) = 3.5f;
     shallst_n(4) = 1.5f;
     res_bactp(1) = 0.0f;
+    nd_30 = 1;
+    icpst(6) = 0;
     tavisk::storeinitial();
 
     // The first scenario: the day of the practices.
@@ -337,6 +339,8 @@ TEST_F(Scenario, SecondScenarioStartsFromTheFirstOnesState) {
     grwat_w(5) = 3.0f;
     phi(1, mhru + 5) = 2.0f;
     res_bactp(1) = 40.0f;
+    nd_30 = 17;
+    icpst(6) = 1;
     tavisk::rewind_init();
 
     EXPECT_EQ(usle_p(1), 1.0f);
@@ -358,6 +362,8 @@ TEST_F(Scenario, SecondScenarioStartsFromTheFirstOnesState) {
     EXPECT_EQ(grwat_w(5), 0.0f);
     EXPECT_EQ(phi(1, mhru + 5), 0.0f);
     EXPECT_EQ(res_bactp(1), 0.0f);
+    EXPECT_EQ(nd_30, 1);
+    EXPECT_EQ(icpst(6), 0);
 
     // The second scenario applies the practices of its schedule again.
     iyr = 2001;
