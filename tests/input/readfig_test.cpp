@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,18 @@ TEST_F(ConfigurationTest, SaveHeadings) {
     EXPECT_FALSE(io::is_open(51));
 }
 
+TEST_F(ConfigurationTest, SaveCommandsMayShareOneFile) {
+    // Two save commands and two save-concentration commands that give one
+    // number and one file both write into that file.
+    read({normal_line(9, 3, 1), file_line("both.sav"), normal_line(9, 4, 1), file_line("Both.sav"),
+          normal_line(14, 3, 2), file_line("both.con"), normal_line(14, 4, 2), file_line("both.con"),
+          normal_line(0, 0)});
+    EXPECT_EQ(io::file_name(41), "both.sav");
+    EXPECT_EQ(io::file_name(52), "both.con");
+    EXPECT_EQ(icodes(4), 14);
+    EXPECT_EQ(icodes(5), 0);
+}
+
 TEST_F(ConfigurationTest, ConcentrationHeadingAndOutputPoints) {
     read({normal_line(14, 4, 2, 3), file_line("conc.out"), normal_line(16, 4, 2, 0), file_line("Observed.DAT"),
           normal_line(0, 0)});
@@ -225,6 +238,13 @@ TEST_F(ConfigurationTest, Transfers) {
     io::close_all();
     release_everything();
 
+    // A blank reduced-storage location is accepted.
+    read({normal_line(4, 1, 3, 1, 2, "5", 1, 2), file_line(" 11   2"), normal_line(0, 0)});
+    EXPECT_EQ(ih_tran(2), 0);
+    EXPECT_EQ(mo_transe(2), 2);
+    io::close_all();
+    release_everything();
+
     // The project form has no transfer number: transfers number themselves.
     read({project_line(4, 1, 3, 1, 2, "5", 1), file_line("  3   4   5"), project_line(4, 2, 1, 1, 2, "5", 3),
           file_line("  6   7   8"), project_line(0, 0)},
@@ -280,6 +300,11 @@ TEST_F(ConfigurationTest, NumbersThatWouldLeaveTheStoreStopTheRun) {
         {{normal_line(4, 1, 5, 1, 2, "5", 1, 1), file_line("  1  12   5")}, "source reach 5 is outside 1 to 4"},
         {{normal_line(9, 3, 2), file_line("a.sav"), normal_line(9, 4, 2), file_line("b.sav")},
          "config.fig line 3: save file number 2 is given to an earlier command"},
+        {{normal_line(14, 3, 2), file_line("a.con"), normal_line(14, 4, 2), file_line("b.con")},
+         "config.fig line 3: save-concentration file number 2 is given to an earlier command"},
+        {{normal_line(6, 3, 1), file_line("h.dat"), normal_line(6, 4, 1), file_line("h.dat")},
+         "config.fig line 3: hourly inlet number 1 is given to an earlier command"},
+        {{normal_line(4, 1, 3, 1, 2, "5", 1, 1), file_line("  1  12  21")}, "reduced storage location 21 is outside 1 to 20"},
         {{normal_line(14, 3, 34), file_line("c.out")}, "save-concentration file number 34 would share unit 84 with output.sed"},
         {{normal_line(14, 3, 4, 3), file_line("c.out")}, "save-concentration file number 4 is outside 1 to 3"},
         {{normal_line(16, 3, 3, 2), file_line("o.dat")}, "output point number 3 is outside 1 to 2"},
@@ -288,6 +313,7 @@ TEST_F(ConfigurationTest, NumbersThatWouldLeaveTheStoreStopTheRun) {
         {{normal_line(5, 3, 1, 2, 0, "1.2.3")}, "expected a number (real argument) in columns 41-46, found \" 1.2.3\""},
         {std::vector<std::string>(21, normal_line(15, 1)), "config.fig line 21: the configuration has more command lines than the 20"},
     };
+    write_lines("h.dat", {"1", "2", "3", "4", "5", "6"});  // the heading lines of an hourly inlet
     for (const auto& c : cases) {
         io::open_output(84, "output.sed");
         const std::string message = stop_message([&] { read(c.lines); });
@@ -295,6 +321,44 @@ TEST_F(ConfigurationTest, NumbersThatWouldLeaveTheStoreStopTheRun) {
         io::close_all();
         release_everything();
     }
+}
+
+// The demo project read up to its configuration, with the configuration's
+// subbasin commands changed.
+class SubbasinNumberingTest : public ProjectTest {
+protected:
+    std::string read_with(const std::function<void()>& change) {
+        copy_folder(demo_project());
+        change();
+        return stop_message([] {
+            getallo();
+            allocate_parms();
+            readfile();
+            readbsn();
+            readwwq();
+            readplant();
+            readtill();
+            readpest();
+            readfert();
+            readurban();
+            readfig();
+        });
+    }
+};
+
+TEST_F(SubbasinNumberingTest, SubbasinsAreNumberedFromOneEachOnce) {
+    // Subbasin 2 twice.
+    std::string message = read_with([this] { set_line("demo.fig", 10, "subbasin       1     3     2     0     0   0.0        3  0"); });
+    EXPECT_EQ(message, "tavisk: demo.fig line 10: subbasin number 2 is given to an earlier subbasin command (line 8)");
+    io::close_all();
+    release_everything();
+    // Subbasins 1 and 3 without 2.
+    message = read_with([this] {
+        set_line("demo.fig", 8, "* no second subbasin");
+        set_line("demo.fig", 9, "*");
+    });
+    EXPECT_EQ(message, "tavisk: demo.fig line 10: subbasin number 3 leaves a gap: the 2 subbasin commands must "
+                       "number their subbasins 1 to 2");
 }
 
 TEST_F(ConfigurationTest, FollowUpLineMissingAtTheEnd) {

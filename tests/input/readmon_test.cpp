@@ -101,14 +101,14 @@ TEST_F(PointSourceTest, AFileWithoutTheStartYearStopsTheRunWithItsReason) {
                                 lines(with_headings({"1 1999 " + loads(1.0f, 1.0f), "2 1999 " + loads(1.0f, 1.0f)})));
     io::open_input(107, "pnt2.mon");
     std::string message = stop_message([] { readmon(); });
-    EXPECT_NE(message.find("pnt2.mon line 8: the file ends here, before a record of the first simulated year 2001"),
+    EXPECT_NE(message.find("pnt2.mon line 9: the file ends before this line, which should hold a record of the first simulated year 2001"),
               std::string::npos)
         << message;
 
     tavisk::testing::write_file("pnt2.yr", lines(with_headings({"2005 " + loads(1.0f, 1.0f)})));
     io::open_input(108, "pnt2.yr");
     message = stop_message([] { readyr(); });
-    EXPECT_NE(message.find("pnt2.yr line 7: the file ends here, before a record of the first simulated year 2001"),
+    EXPECT_NE(message.find("pnt2.yr line 8: the file ends before this line, which should hold a record of the first simulated year 2001"),
               std::string::npos)
         << message;
 }

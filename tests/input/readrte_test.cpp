@@ -9,6 +9,7 @@
 #include "platform/units.hpp"
 #include "input_fixture.hpp"
 #include "state/parm.hpp"
+#include "state/scenario.hpp"
 
 using namespace tavisk;
 using namespace tavisk::parm;
@@ -114,13 +115,32 @@ TEST_F(ReadrteTest, ARoughnessOfPoint9IsHeldAtPoint7AndBlankMonthsTakeTheErodibi
     for (int month = 1; month <= 12; ++month) EXPECT_FLOAT_EQ(ch_erodmo(2, month), 0.3f);
 }
 
+TEST_F(ReadrteTest, ASecondReadingOfAShortFileGivesWhatAFirstReadingGives) {
+    // A full reach file, the start values of a rerun, then a file that ends
+    // after record 8: the optional values are those of a first reading.
+    read_reach(reach_records());
+    io::close_all();
+    zero0();
+    zero1();
+    zero2a();
+    zero2b();
+    zeroini();
+    std::vector<std::string> r = reach_records();
+    r.resize(8);
+    read_reach(r);
+    for (int month = 1; month <= 12; ++month) EXPECT_FLOAT_EQ(ch_erodmo(2, month), 0.3f) << month;
+    EXPECT_EQ(ch_san(2), 0.0f);
+    EXPECT_EQ(ch_eqn(2), 0.0f);
+    EXPECT_EQ(ch_crht(2), 0.0f);
+}
+
 TEST_F(ReadrteTest, AFileEndingBeforeRecord9OrAMalformedRequiredValueStopsTheRun) {
     std::vector<std::string> r = reach_records();
     r.resize(6);
     i = 2;
     open_file(103, "short.rte", lines(r));
     std::string message = stop_message([] { readrte(); });
-    EXPECT_NE(message.find("short.rte line 6"), std::string::npos) << message;
+    EXPECT_NE(message.find("short.rte line 7: the file ends before this line"), std::string::npos) << message;
 
     io::close_all();
     r = reach_records();

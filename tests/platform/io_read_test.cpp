@@ -218,7 +218,7 @@ struct StopCase {
 TEST(ReadStops, NameFileLineItemOrColumnsAndText) {
     const StopCase cases[] = {
         {"title\n1 2 1.5\n", "*", "iii", " line 2: expected an integer for item 3, found \"1.5\""},
-        {"1 2\n", "*", "iii", " line 1: the file ends before item 3"},
+        {"1 2\n", "*", "iii", " line 2: the file ends before this line, which should hold item 3 of the read"},
         {"", "*", "i", ": the file is empty (needed a record for item 1)"},
         {"1.5abc\n", "*", "r", " line 1: expected a real number for item 1, found \"1.5abc\""},
         {"3000000000\n", "*", "i", " line 1: the integer is out of range for item 1, found \"3000000000\""},
@@ -227,8 +227,9 @@ TEST(ReadStops, NameFileLineItemOrColumnsAndText) {
         {"   1  ab   \n", "(i4,f8.3)", "ir", " line 1: expected a number in columns 5-12, found \"ab\""},
         {"ab12\n", "(i4)", "i", " line 1: expected an integer in columns 1-4, found \"ab12\""},
         {"2147483648\n", "(i10)", "i", " line 1: the integer is out of range in columns 1-10, found \"2147483648\""},
-        {"  1\n", "(i3)", "ii", " line 1: the file ends before item 2"},
-        {"x\x01\xff\n", "*", "i", " line 1: expected an integer for item 1, found \"x\\x01\xff\""},
+        {"  1\n", "(i3)", "ii", " line 2: the file ends before this line, which should hold item 2 of the read"},
+        {"x\x01\xff\xc3\n", "*", "i", " line 1: expected an integer for item 1, found \"x\\x01\\xff\\xc3\""},
+        {"  \xe9\n", "(i3)", "i", " line 1: expected an integer in columns 1-3, found \"\\xe9\""},
         {"  1\n", "(i3,'abc')", "i", " line 1: the format \"(i3,'abc')\" holds a literal text, which a read cannot take"},
         {"  1\n", "(f8.3)", "i", " line 1: the format \"(f8.3)\" reads item 1 (an integer) with F8.3"},
     };

@@ -92,12 +92,17 @@ TEST(StartValueLists, EachListHasItsLengthAndNoNameIsOnTwoLists) {
         ++length[e.start_routine];
         ++lists_naming[e.name];
     }
-    EXPECT_EQ(length[StartRoutine::zero0], 312);
+    // Besides the lists as the store was first laid out, the values that a
+    // short basin, watershed water-quality, reach or lake file leaves unread
+    // start again on every reading: 10 optional reach values (zero0), the
+    // two lake pesticide masses (zero2a) and 8 optional basin-wide scalars
+    // (zeroini); the monthly channel erodibility left the creation list.
+    EXPECT_EQ(length[StartRoutine::zero0], 312 + 10);
     EXPECT_EQ(length[StartRoutine::zero1], 251);
-    EXPECT_EQ(length[StartRoutine::zero2a], 142);
+    EXPECT_EQ(length[StartRoutine::zero2a], 142 + 2);
     EXPECT_EQ(length[StartRoutine::zero2b], 129);
-    EXPECT_EQ(length[StartRoutine::zeroini], 204);
-    EXPECT_EQ(length[StartRoutine::creation], 28);
+    EXPECT_EQ(length[StartRoutine::zeroini], 204 + 8);
+    EXPECT_EQ(length[StartRoutine::creation], 28 - 1);
     for (const auto& [name, lists] : lists_naming) EXPECT_EQ(lists, 1) << name;
     // The arrays created after the start values have none.
     for (const char* name : {"edc", "sol_availst", "sol_totpor", "values", "pstflg"})
