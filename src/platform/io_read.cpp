@@ -227,8 +227,19 @@ bool parse_decimal(std::string_view s, int implied, int scale, bool empty_is_zer
         }
     }
     if (digits == 0) {
-        // A blank field, or a sign alone, reads 0; a point makes it a signed zero.
-        if (k != s.size() || !empty_is_zero) return false;
+        // A blank field, or a sign alone, reads 0; a point makes it a signed
+        // zero. So does a field that holds only an exponent ("E3", "-.D-2"):
+        // the missing mantissa is 0, as other programs' data may have it.
+        if (!empty_is_zero) return false;
+        if (k != s.size()) {
+            const char c = s[k];
+            if (c != 'e' && c != 'E' && c != 'd' && c != 'D' && c != 'q' && c != 'Q') return false;
+            ++k;
+            if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+            if (k == s.size()) return false;
+            for (; k < s.size(); ++k)
+                if (!is_digit(s[k])) return false;
+        }
         out = negative && point ? -T(0) : T(0);
         return true;
     }
@@ -427,7 +438,8 @@ private:
         ++pos_;
         value.kind = Value::quoted;
         std::size_t close = record_.find(c, pos_);
-        if (close != npos && (close + 1 >= record_.size() || record_[close + 1] != c)) {
+        if (close != npos && (close + 1 >= record_.size() || record_[close + 1] != c) &&
+            record_.substr(pos_, close - pos_).find('\r') == npos) {
             value.text = record_.substr(pos_, close - pos_);
             pos_ = close + 1;
         } else {
@@ -451,6 +463,9 @@ private:
                 pos_ = close + 1;
                 break;
             }
+            // A carriage return is a line end, which adds nothing to the
+            // text, as a line feed adds nothing (files with CR line ends).
+            text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
             value.text = text;
         }
         if (pos_ < record_.size() && !is_separator(record_[pos_])) {

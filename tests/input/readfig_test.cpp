@@ -96,6 +96,13 @@ TEST_F(ConfigurationTest, CommentsUnknownCodesAndFollowUpLines) {
     EXPECT_FALSE(io::is_open(102));
 }
 
+TEST_F(ConfigurationTest, AByteOrderMarkLeavesTheFirstCommentAComment) {
+    read({"\xef\xbb\xbf* saved by an editor that marks its files", normal_line(5, 3, 1, 2), normal_line(0, 0)});
+    EXPECT_EQ(icodes(1), 5);
+    EXPECT_EQ(ihouts(1), 3);
+    EXPECT_EQ(icodes(2), 0);
+}
+
 TEST_F(ConfigurationTest, OnlyComments) {
     read({"* nothing", "* but comments"});
     EXPECT_EQ(icodes(1), 0);

@@ -289,6 +289,46 @@ TEST(FormatRead, InternalTextOfSeveralRecordsAndReversion) {
     EXPECT_EQ(y, 1.5f);
 }
 
+TEST(FormatRead, AFieldOfOnlyAnExponentReadsZero) {
+    const struct {
+        const char* field;
+        float value;
+        bool negative_zero;
+    } cases[] = {
+        {"E3      ", 0.0f, false}, {"  .E3   ", 0.0f, false}, {"-E3     ", 0.0f, false},
+        {"D-2     ", 0.0f, false}, {" -.e+1  ", 0.0f, true},
+    };
+    for (const auto& c : cases) {
+        float x = -99.0f;
+        EXPECT_EQ(io::read_internal(c.field, "(f8.3)", x), io::iostat_ok) << c.field;
+        EXPECT_EQ(x, c.value) << c.field;
+        EXPECT_EQ(std::signbit(x), c.negative_zero) << c.field;
+    }
+    // An exponent letter without digits, or other text after it, stays an
+    // error; so does an exponent alone in a free-form value.
+    float x = 0.0f;
+    for (const char* field : {"E       ", "E+      ", "E3x     ", "x3      "})
+        EXPECT_GT(io::read_internal(field, "(f8.3)", x), 0) << field;
+    EXPECT_GT(io::read_internal("E3", "*", x), 0);
+}
+
+TEST(ListRead, ByteOrderMarkAndCarriageReturnsInQuotedTexts) {
+    Folder folder;
+    // A file saved with a byte-order mark and CR-only line ends, whose quoted
+    // text runs over a line end.
+    io::open_input(24, folder.file("cr.dat", "\xef\xbb\xbf 12 'ab\rcd' 3.5\n'x\ry'\n"));
+    std::int32_t n = 0;
+    Text<6> text;
+    Text<6> second;
+    float x = 0.0f;
+    io::read_list(24, n, text, x);
+    EXPECT_EQ(n, 12);
+    EXPECT_EQ(text.view(), "abcd  ");
+    EXPECT_EQ(x, 3.5f);
+    io::read_list(24, second);
+    EXPECT_EQ(second.view(), "xy    ");
+}
+
 // ---- damaged files: a message or a value, never a crash ----
 
 TEST(DamagedInput, LongLinesBinaryBytesAndLineEnds) {

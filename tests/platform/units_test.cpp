@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +160,60 @@ TEST_F(UnitsTest, LineEnds) {
     Lines formatted;
     while (io::next_record(2, r, true)) formatted.emplace_back(r);
     EXPECT_EQ(formatted, (Lines{"a", "b", "", "c", "d", "e"}));
+}
+
+TEST_F(UnitsTest, ByteOrderMarkAtTheStartIsDropped) {
+    // Only at the start of the file, and again after a rewind.
+    io::open_input(5, write_file("bom.dat", "\xef\xbb\xbf* comment\n\xef\xbb\xbfsecond\n"));
+    EXPECT_EQ(records(5), (Lines{"* comment", "\xef\xbb\xbfsecond"}));
+    io::rewind(5);
+    EXPECT_EQ(next(5), "* comment");
+    io::open_input(6, write_file("short.dat", "\xef\xbb"));
+    EXPECT_EQ(next(6), "\xef\xbb");
+}
+
+TEST_F(UnitsTest, LargeFilesAreReadThroughABoundedBuffer) {
+    // 40 000 records of 100 characters (about 4 MB), one of 300 000
+    // characters among them: every record comes back whole and numbered,
+    // also after a rewind, while the memory held by the open unit stays far
+    // below the size of the file.
+    std::string content;
+    const std::string filler(96, 'x');
+    for (int k = 1; k <= 40000; ++k) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%05d", k % 100000);
+        content += std::string(number).substr(1) + filler + "\n";
+        if (k == 20000) content += std::string(300000, 'L') + "\r\n";
+    }
+    const std::string name = write_file("large.dat", content);
+    const auto check = [](int unit) {
+        std::string_view r;
+        long count = 0;
+        while (io::next_record(unit, r)) {
+            ++count;
+            if (count == 20001) {
+                EXPECT_EQ(r.size(), 300000u);
+                EXPECT_EQ(r.back(), 'L');
+            } else {
+                ASSERT_EQ(r.size(), 100u) << count;
+                const long k = count > 20001 ? count - 1 : count;
+                char number[8];
+                std::snprintf(number, sizeof number, "%04ld", k % 10000);
+                ASSERT_EQ(r.substr(0, 4), number) << count;
+            }
+            EXPECT_EQ(io::record_number(unit), count);
+        }
+        EXPECT_EQ(count, 40001);
+    };
+    const std::size_t before = mallinfo2().uordblks;
+    io::open_input(7, name);
+    std::string_view first;
+    ASSERT_TRUE(io::next_record(7, first));
+    EXPECT_LT(mallinfo2().uordblks - before, std::size_t{1} << 20);
+    io::rewind(7);
+    check(7);
+    io::rewind(7);
+    check(7);
 }
 
 TEST_F(UnitsTest, ReadingAUnitThatIsNotOpenStops) {
