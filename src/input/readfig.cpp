@@ -24,6 +24,7 @@ using namespace tavisk::parm;
 namespace {
 
 constexpr int fig_unit = 102;
+constexpr int input_summary_unit = 1;  // "input.std"
 constexpr int subbasin_unit = 101;
 constexpr int reach_unit = 103;
 constexpr int stream_quality_unit = 104;
@@ -370,6 +371,21 @@ void project_adjustments() {
     for (float& value : no3cnst.elements()) value *= 0.75f;
 }
 
+// A blank line reads as code 0 and ends the command list. When commands
+// follow it, the user has most likely not meant to drop them: say so in the
+// input summary, naming the line, and keep the list as it ends.
+void warn_of_commands_after_blank_line(long blank_line) {
+    std::string line;
+    long commands_after = 0;
+    while (config_line::next_line(fig_unit, line))
+        if (!line.empty() && line[0] != '*' && line.find_first_not_of(" \t") != std::string::npos) ++commands_after;
+    if (commands_after == 0 || !io::is_open(input_summary_unit)) return;
+    io::write_fmt(input_summary_unit, "(a)",
+                  "WARNING: " + io::file_name(fig_unit) + " line " + std::to_string(blank_line) +
+                      " is blank, which ends the command list: the " + std::to_string(commands_after) +
+                      " lines after it that are not comments are not read");
+}
+
 }  // namespace
 
 void readfig() {
@@ -402,7 +418,10 @@ void readfig() {
         rnum1s(k) = command.real1;
         inum4s(k) = command.arg4;
         inum5s(k) = command.arg5;
-        if (command.code == 0) break;
+        if (command.code == 0) {
+            if (line.find_first_not_of(" \t") == std::string::npos) warn_of_commands_after_blank_line(reader.line);
+            break;
+        }
         if (command.code > 16) continue;
         reader.carry_out(command);
     }

@@ -103,6 +103,24 @@ TEST_F(ConfigurationTest, AByteOrderMarkLeavesTheFirstCommentAComment) {
     EXPECT_EQ(icodes(2), 0);
 }
 
+TEST_F(ConfigurationTest, ABlankLineEndsTheListWithAWarningWhenCommandsFollow) {
+    io::open_output(1, "input.std");
+    read({normal_line(5, 3, 1, 2), "", "* a comment", normal_line(5, 4, 1, 2), normal_line(0, 0)});
+    EXPECT_EQ(icodes(1), 5);
+    EXPECT_EQ(icodes(2), 0);
+    EXPECT_EQ(icodes(3), 0);  // the commands after the blank line are not read
+    EXPECT_EQ(lines_of("input.std"),
+              std::vector<std::string>{"WARNING: config.fig line 2 is blank, which ends the command list: the 2 lines "
+                                       "after it that are not comments are not read"});
+    io::close_all();
+    release_everything();
+    // A blank line at the end, with only comments and blanks after it: no warning.
+    io::open_output(1, "input.std");
+    read({normal_line(5, 3, 1, 2), "   ", "* the end", ""});
+    EXPECT_EQ(icodes(1), 5);
+    EXPECT_TRUE(lines_of("input.std").empty());
+}
+
 TEST_F(ConfigurationTest, OnlyComments) {
     read({"* nothing", "* but comments"});
     EXPECT_EQ(icodes(1), 0);
