@@ -2,7 +2,6 @@
 // Routines of the input and project set-up that other parts of the library
 // call.
 #include <cstdint>
-#include <string_view>
 
 #include "platform/farray.hpp"
 #include "platform/text.hpp"

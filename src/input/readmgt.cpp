@@ -79,6 +79,16 @@ void check_record(std::int32_t number, std::int32_t last, const char* field, con
                                      ") is not in the " + database + " database (1-" + std::to_string(last) + ")");
 }
 
+// A crop that a project plants must have the growth curves that the crop
+// database could not give it.
+void require_growth_curves(std::int32_t crop, const char* field) {
+    if (crop_nocurve(crop) != 0)
+        stop_at_record(mgt_unit, "crop " + std::to_string(crop) + " " + std::string(cpnm(crop).trimmed()) + " (" +
+                                     field + ") cannot grow: its entry in the crop database (line " +
+                                     std::to_string(crop_nocurve(crop)) +
+                                     ") gives it no growth curve, as the warning in input.std says");
+}
+
 // Nitrogen expected in the yield of crop p, kg N/ha.
 float expected_yield_n(std::int32_t p) {
     const float c = hvsti(p) < 1.0f ? 350.0f : 1000.0f;
@@ -104,7 +114,10 @@ void readmgt() {
     skip_record();
     io::read_list(mgt_unit, igro(hru));
     io::read_list(mgt_unit, start_plant);
-    if (igro(hru) == 1) check_record(start_plant, mcrdb, "the plant growing at the start", "crop");
+    if (igro(hru) == 1) {
+        check_record(start_plant, mcrdb, "the plant growing at the start", "crop");
+        require_growth_curves(start_plant, "the plant growing at the start");
+    }
     io::read_list(mgt_unit, laiday(hru));
     io::read_list(mgt_unit, bio_ms(hru));
     io::read_list(mgt_unit, phu_plt(1, 1, hru));
@@ -242,6 +255,7 @@ void readmgt() {
             const int n = ++count.crop;
             check_slot(n + 1, crop_extent, year, "plantings");
             check_record(op.i1, mcrdb, "columns 20-23", "crop");
+            require_growth_curves(op.i1, "columns 20-23");
             iplant(year, n, hru) = date;
             if (has_hu) phup(year, n, hru) = op.hu > 0.5f ? 0.15f : op.hu;
             float heat_units = op.r4;

@@ -338,6 +338,30 @@ TEST_F(ReadmgtTest, UrbanLandTypeMustBeARowOfTheDatabase) {
     EXPECT_EQ(urblu(3), 1);
 }
 
+TEST_F(ReadmgtTest, ACropWithoutGrowthCurvesCannotBePlanted) {
+    // Crop 2 of the database has leaf-area points that share their season
+    // fraction: the database keeps it, a project that plants it stops.
+    open_file(104, "crops.db",
+              lines({"2  CORN  4", "39.0 0.50 6.00 0.15 0.05 0.15 0.95 0.70 2.50 2.00",
+                     "25.0 8.0 0.0140 0.0016 0.0470 0.0177 0.0138 0.0048 0.0018 0.0014",
+                     "0.30 0.200 0.0070 4.00 0.750 7.2 660.0 45.0 0.05 0.00",
+                     "   0.000   0.000   0.000   0.650   0.100"}));
+    readplant();
+    const std::string reason = "cannot grow: its entry in the crop database (line 2) gives it no growth curve, "
+                               "as the warning in input.std says";
+    Header h;
+    std::string message = stop_reading(h, {Op{4, 1, 0, 1, 2, 0, 0, 1500}, end_of_year()});
+    EXPECT_EQ(message, "tavisk: hru.mgt line 31: crop 2 CORN (columns 20-23) " + reason);
+    h.igro = 1;
+    h.start_plant = 2;
+    message = stop_reading(h, {});
+    EXPECT_EQ(message, "tavisk: hru.mgt line 5: crop 2 CORN (the plant growing at the start) " + reason);
+    // Another crop of the same database is planted as usual.
+    h = Header{};
+    read(h, {Op{4, 1, 0, 1, 3, 0, 0, 1500}, end_of_year()});
+    EXPECT_EQ(idplt(1, 1, 1), 3);
+}
+
 // Room for many harvests in the crop slots, so that the curve-number slots
 // are the first to run out.
 class ReadmgtRoomyCropsTest : public ReadmgtTest {

@@ -62,7 +62,7 @@ TEST_F(AllocateParms, CreatesEveryArrayAndSetsTheFixedWidths) {
     mvaro = mhruo = mrcho = msubo = mstdo = -7;
     count_project(demo_counts());
     tavisk::allocate_parms();
-    EXPECT_EQ(arrays_created(), 1013);
+    EXPECT_EQ(arrays_created(), 1014);
     EXPECT_EQ(mvaro, 33);
     EXPECT_EQ(mhruo, 70);
     EXPECT_EQ(mrcho, 54);
@@ -185,7 +185,7 @@ TEST_F(AllocateParms, CreateReleaseAndCreateAgainInOneProcess) {
     bigger.mhru = 40;
     count_project(bigger);
     tavisk::allocate_parms();
-    EXPECT_EQ(arrays_created(), 1013);
+    EXPECT_EQ(arrays_created(), 1014);
     EXPECT_EQ(sol_no3.extent(2), 40);
     EXPECT_EQ(sol_no3(12, 12), 0.0f);  // a fresh block
     tavisk::deallocate_parms();
@@ -201,7 +201,7 @@ TEST_F(AllocateParms, SecondCreationWithoutReleaseStopsAtTheFirstArray) {
     EXPECT_NE(stopped.message().find("Attempting to allocate already allocated array 'ifirsthr'"), std::string::npos)
         << stopped.message();
     // The store that exists is left as it was.
-    EXPECT_EQ(arrays_created(), 1013);
+    EXPECT_EQ(arrays_created(), 1014);
     EXPECT_EQ(sol_no3(1, 1), 2.0f);
     tavisk::deallocate_parms();
 }
@@ -334,7 +334,7 @@ TEST_F(AllocateParms, DemoStoreSizeAndTime) {
     tavisk::deallocate_parms();
     const auto released = std::chrono::steady_clock::now();
     using us = std::chrono::microseconds;
-    std::printf("demo store: %zu bytes of elements in 1013 arrays (%zu bytes per array object); "
+    std::printf("demo store: %zu bytes of elements in 1014 arrays (%zu bytes per array object); "
                 "create %lld us, release %lld us\n",
                 bytes, sizeof(tavisk::FArray<float, 3>),
                 static_cast<long long>(std::chrono::duration_cast<us>(created - start).count()),

@@ -19,8 +19,10 @@ using tavisk::store::Kind;
 // command list, the reservoir bacteria of the reservoir bacteria routine, and
 // the two coefficients of the crop's CO2 curve that the crop reader derives,
 // and the sand content of the soil read last.
+// crop_nocurve marks the crop-database entries that give no growth curve, so
+// that a project planting one stops while a database holding one still reads.
 const std::set<std::string> names_beyond_the_list = {"hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21",
-                                                     "wac22",    "sand"};
+                                                     "wac22",    "sand",      "crop_nocurve"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -64,8 +66,8 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1463);
-    EXPECT_EQ(all.arrays, 1013);
+    EXPECT_EQ(all.variables, 1464);
+    EXPECT_EQ(all.arrays, 1014);
     EXPECT_EQ(all.numeric_scalars, 427);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
@@ -105,7 +107,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
         const char* last;
     };
     // Counts without the names beyond the list (one in group 12, two in group 8,
-    // two in group 9).
+    // three in group 9).
     const Group groups[] = {
         {1, 3, "ifirsthr", "values"},      {2, 4, "elevp", "ifirstt"},       {3, 9, "ifirsto", "minpdayo"},
         {4, 82, "algae", "rchyro"},        {5, 115, "ch_revap", "icolb"},    {6, 47, "conv_wt", "sol_pst"},
@@ -133,7 +135,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
 
     // Groups follow each other in the creation order; pstflg comes last.
     const auto order = tavisk::store::creation_order();
-    ASSERT_EQ(order.size(), 1013u);
+    ASSERT_EQ(order.size(), 1014u);
     EXPECT_STREQ(order.front()->name, "ifirsthr");
     EXPECT_STREQ(order.back()->name, "pstflg");
     for (std::size_t k = 1; k + 1 < order.size(); ++k) EXPECT_LE(order[k - 1]->group, order[k]->group);

@@ -96,8 +96,9 @@ TEST(StartValueLists, EachListHasItsLengthAndNoNameIsOnTwoLists) {
     // short basin, watershed water-quality, reach or lake file leaves unread
     // start again on every reading: 10 optional reach values (zero0), the
     // two lake pesticide masses (zero2a) and 8 optional basin-wide scalars
-    // (zeroini); the monthly channel erodibility left the creation list.
-    EXPECT_EQ(length[StartRoutine::zero0], 312 + 10);
+    // (zeroini); the monthly channel erodibility left the creation list. The
+    // marks of crop entries without growth curves start at 0 too (zero0).
+    EXPECT_EQ(length[StartRoutine::zero0], 312 + 10 + 1);
     EXPECT_EQ(length[StartRoutine::zero1], 251);
     EXPECT_EQ(length[StartRoutine::zero2a], 142 + 2);
     EXPECT_EQ(length[StartRoutine::zero2b], 129);
