@@ -3,11 +3,11 @@
 // opened. A few values of every kind of file, defaults where a file is
 // silent, and the counts against what the readers stored.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +15,7 @@
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "state/parm.hpp"
+#include "../scratch_folder.hpp"
 #include "../state/store_fixture.hpp"
 
 namespace {
@@ -56,12 +57,10 @@ protected:
         if (!fs::exists(demo_folder / "file.cio")) GTEST_SKIP() << "no demo project in " << demo_folder;
         StoreTest::SetUp();
         previous_ = fs::current_path();
-        folder_ = fs::temp_directory_path() / ("tavisk-read-project-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        folder_ = std::make_unique<tavisk::testing::ScratchFolder>("tavisk-read-project");
         for (const auto& entry : fs::directory_iterator(demo_folder))
-            fs::copy_file(entry.path(), folder_ / entry.path().filename());
-        fs::current_path(folder_);
+            fs::copy_file(entry.path(), folder_->path() / entry.path().filename());
+        fs::current_path(folder_->path());
         try {
             read_project();
         } catch (const tavisk::RunStopped& stopped) {
@@ -71,16 +70,16 @@ protected:
         }
     }
     void TearDown() override {
-        if (folder_.empty()) return;
+        if (!folder_) return;
         io::close_all();
         fs::current_path(previous_);
-        fs::remove_all(folder_);
+        folder_.reset();
         StoreTest::TearDown();
     }
 
 private:
     fs::path previous_;
-    fs::path folder_;
+    std::unique_ptr<tavisk::testing::ScratchFolder> folder_;
 };
 
 TEST_F(ReadProject, MasterBasinAndDatabases) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../scratch_folder.hpp"
 #include "platform/farray.hpp"
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
@@ -27,28 +28,13 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.label(); }
 
 namespace {
 
-// A folder of its own for the files of one test, removed afterwards.
-class Folder {
+// A folder of its own for the files of one test; its units are closed
+// before it is removed.
+class Folder : public tavisk::testing::ScratchFolder {
 public:
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavisk-read-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~Folder() {
-        io::close_all();
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name, const std::string& content) const {
-        const std::string path = (path_ / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    std::string path(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    Folder() : ScratchFolder("tavisk-read") {}
+    ~Folder() { io::close_all(); }
+    std::string file(const std::string& name, const std::string& content) const { return write(name, content); }
 };
 
 template <class F>

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../scratch_folder.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 
@@ -19,27 +20,12 @@ namespace {
 
 class UnitsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavisk-units-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        io::close_all();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    void TearDown() override { io::close_all(); }
+    std::string path(const std::string& name) const { return folder_.path(name); }
     std::string write_file(const std::string& name, const std::string& content) const {
-        std::ofstream(path(name), std::ios::binary) << content;
-        return path(name);
+        return folder_.write(name, content);
     }
-    std::string on_disk(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string on_disk(const std::string& name) const { return folder_.read(name); }
     static std::vector<std::string> records(int unit) {
         std::vector<std::string> out;
         std::string_view r;
@@ -51,7 +37,7 @@ protected:
         return io::next_record(unit, r) ? std::string(r) : std::string("<end>");
     }
 
-    std::filesystem::path folder_;
+    tavisk::testing::ScratchFolder folder_{"tavisk-units"};
 };
 
 using Lines = std::vector<std::string>;
