@@ -2,9 +2,16 @@
 // running totals of the storage locations.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "../input/input_fixture.hpp"
+#include "platform/units.hpp"
+#include "state/store_registry.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -49,7 +56,53 @@ TEST_F(CommandTest, CodesWithoutAHandlerArePassedOver) {
     EXPECT_EQ(shyd(1, 3), 0.0f);
 }
 
-TEST_F(CommandTest, EachCodeRunsItsHandler) {
+// A fingerprint of each store variable's bytes, by name, without the command
+// scalars that the interpreter itself sets for every entry.
+std::map<std::string, std::size_t> store_fingerprint() {
+    static const std::set<std::string> command_scalars = {"icode", "ihout", "inum1", "inum2", "inum3",
+                                                          "rnum1", "inum4", "inum5"};
+    std::map<std::string, std::size_t> prints;
+    for (const store::Entry& e : store::entries()) {
+        if (command_scalars.count(e.name) != 0) continue;
+        std::string_view bytes;
+        if (e.kind == store::Kind::array) {
+            if (!store::array_allocated(e)) continue;
+            store::visit_array(e, [&](auto& array) {
+                const auto elements = array.elements();
+                bytes = std::string_view(reinterpret_cast<const char*>(elements.data()), elements.size_bytes());
+            });
+        } else if (e.kind == store::Kind::scalar) {
+            bytes = std::string_view(static_cast<const char*>(e.object), 4);
+        } else {
+            const std::span<char> chars = e.characters();
+            bytes = std::string_view(chars.data(), chars.size());
+        }
+        prints[e.name] = std::hash<std::string_view>{}(bytes);
+    }
+    return prints;
+}
+
+class CommandHandlerTest : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.path());
+    }
+    void TearDown() override {
+        io::close_all();
+        std::filesystem::current_path(previous_);
+        CommandTest::TearDown();
+    }
+    ScratchFolder folder_{"tavisk-command"};
+    std::filesystem::path previous_;
+};
+
+TEST_F(CommandHandlerTest, EachCodeRunsItsHandler) {
+    // Every code runs its own handler with the command in the scalars. A
+    // handler this build lacks stops the run by its name; a built one must
+    // leave a trace: a store value it changed, or a line in one of the files
+    // that the commands of file number 4 write.
     const struct {
         int code;
         const char* handler;
@@ -57,21 +110,32 @@ TEST_F(CommandTest, EachCodeRunsItsHandler) {
                  {6, "rechour"},  {7, "recmon"},   {8, "recyear"},    {9, "save"},      {10, "recday"},
                  {11, "reccnst"}, {12, "structure"}, {13, "orve_day"}, {14, "saveconc"}, {16, "autocal"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.handler);
+        for (int unit : {44, 54, 8004}) io::open_output(unit, "unit" + std::to_string(unit) + ".out");
         set_entry(1, 15);
         set_entry(2, c.code);
+        set_entry(3, 0);
+        const auto before = store_fingerprint();
         const std::string message = message_if_stopped([] { command(); });
-        // A handler this build lacks stops the run by its name, with the
-        // command in the scalars where the handler finds it.
-        if (!is_not_built_message(message)) continue;
-        EXPECT_TRUE(not_built_message(message, c.handler)) << message;
-        EXPECT_EQ(icode, c.code);
-        EXPECT_EQ(ihout, 3);
-        EXPECT_EQ(inum1, 4);
-        EXPECT_EQ(inum2, 5);
-        EXPECT_EQ(inum3, 6);
-        EXPECT_EQ(rnum1, 0.5f);
-        EXPECT_EQ(inum4, 7);
-        EXPECT_EQ(inum5, 8);
+        if (is_not_built_message(message)) {
+            EXPECT_TRUE(not_built_message(message, c.handler)) << message;
+            EXPECT_EQ(icode, c.code);
+            EXPECT_EQ(ihout, 3);
+            EXPECT_EQ(inum1, 4);
+            EXPECT_EQ(inum2, 5);
+            EXPECT_EQ(inum3, 6);
+            EXPECT_EQ(rnum1, 0.5f);
+            EXPECT_EQ(inum4, 7);
+            EXPECT_EQ(inum5, 8);
+        } else {
+            EXPECT_TRUE(message.empty()) << message;
+            io::flush_all();
+            bool wrote = false;
+            for (int unit : {44, 54, 8004})
+                wrote = wrote || !folder_.read("unit" + std::to_string(unit) + ".out").empty();
+            EXPECT_TRUE(wrote || store_fingerprint() != before) << "the handler left no trace";
+        }
+        io::close_all();
     }
 }
 

@@ -1,7 +1,6 @@
 // Creation and release of the store.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -320,26 +319,6 @@ TEST_F(AllocateParmsDeathTest, ExportedRoutinesEndTheProcessOnFailure) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-}
-
-// Size and time of the store of a small project.
-TEST_F(AllocateParms, DemoStoreSizeAndTime) {
-    count_project(demo_counts());
-    const auto start = std::chrono::steady_clock::now();
-    tavisk::allocate_parms();
-    const auto created = std::chrono::steady_clock::now();
-    std::size_t bytes = 0;
-    for (const tavisk::store::Entry* e : tavisk::store::creation_order())
-        bytes += tavisk::store::array_elements(*e) * tavisk::store::element_bytes(*e);
-    tavisk::deallocate_parms();
-    const auto released = std::chrono::steady_clock::now();
-    using us = std::chrono::microseconds;
-    std::printf("demo store: %zu bytes of elements in 1014 arrays (%zu bytes per array object); "
-                "create %lld us, release %lld us\n",
-                bytes, sizeof(tavisk::FArray<float, 3>),
-                static_cast<long long>(std::chrono::duration_cast<us>(created - start).count()),
-                static_cast<long long>(std::chrono::duration_cast<us>(released - created).count()));
-    EXPECT_GT(bytes, 0u);
 }
 
 }  // namespace
