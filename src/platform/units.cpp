@@ -250,6 +250,15 @@ bool next_record(int unit, std::string_view& record, bool carriage_return_ends) 
     return true;
 }
 
+bool at_end(int unit) {
+    Unit& u = require(unit);
+    if (u.writing) return true;
+    if (!u.loaded) load(u);
+    while (u.begin >= u.end)
+        if (!fill(u)) return true;
+    return false;
+}
+
 long record_number(int unit) {
     Unit* u = find(unit);
     return u == nullptr ? 0 : u->record;

@@ -39,6 +39,8 @@ bool next_record(int unit, std::string_view& record);
 // The same, for formatted reads: these also end a record at a carriage return
 // inside the line, and the rest of the line is the next record.
 bool next_record(int unit, std::string_view& record, bool carriage_return_ends);
+// True when an input unit has no record left to read.
+bool at_end(int unit);
 // The number (from 1) of the record last returned by next_record on the unit.
 long record_number(int unit);
 // Short records of a unit read with a format are padded with blanks (the
