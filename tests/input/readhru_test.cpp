@@ -57,9 +57,10 @@ TEST_F(ReadhruTest, FileOfTheMandatoryRecordsOnlyTakesDefaults) {
     EXPECT_FLOAT_EQ(evpot(1), 0.5f);
     EXPECT_FLOAT_EQ(dis_stream(1), 35.0f);
     EXPECT_FLOAT_EQ(canmx(1), 0.0f);
-    const float s = std::sin(std::atan(0.05f));
-    EXPECT_FLOAT_EQ(usle_ls(1), std::pow(60.0f / 22.128f, 0.6f * (1.0f - std::exp(-35.835f * 0.05f))) *
-                                    (65.41f * s * s + 4.56f * s + 0.065f));
+    // Slope-length factor of a 60 m slope of 5 %: sin(atan 0.05) = 0.0499376,
+    // exponent 0.6 (1 - e^(-35.835 x 0.05)) = 0.5, so
+    // (60 / 22.128)^0.5 x (65.41 x 0.0499376^2 + 4.56 x 0.0499376 + 0.065) = 0.750602.
+    EXPECT_NEAR(usle_ls(1), 0.750602f, 1e-5f);
     EXPECT_FALSE(io::is_open(108));
 
     // Without basin values the compensation factors take their own defaults.

@@ -131,10 +131,11 @@ TEST_F(ReadmgtTest, HeaderValuesAreBoundedAndDefaulted) {
 }
 
 TEST_F(ReadmgtTest, FilterStripFactorsAreClampedToOneAndZero) {
+    // A strip 10 m wide traps 0.367 x 10^0.2967 = 0.726718 of the load.
     struct Case {
         float width, fsred, trapeff;
     };
-    for (const Case& c : {Case{0, 1, 0}, Case{10, 0.43f, 0.367f * std::pow(10.0f, 0.2967f)}, Case{30, 0, 1}}) {
+    for (const Case& c : {Case{0, 1, 0}, Case{10, 0.43f, 0.726718f}, Case{30, 0, 1}}) {
         Header h;
         h.nrot = 0;
         h.filterw = c.width;
@@ -381,22 +382,28 @@ TEST_F(ReadmgtRoomyCropsTest, MoreCurveNumbersInAYearThanTheSlotsHoldStopTheRun)
 }
 
 TEST_F(ReadmgtTest, MissingOrMalformedRecordsStopTheRun) {
-    Header h;
-    h.nrot = 2;
-    std::string message = stop_reading(h, {Op{5, 1, 0, 2}, end_of_year()});
-    EXPECT_NE(message.find("hru.mgt"), std::string::npos) << message;
-
-    std::string bad = op_text(Op{5, 1, 0, 2});
-    bad.replace(19, 4, "abcd");
-    open_file(109, "hru.mgt", header_text(h) + bad);
-    message = stop_message([] { readmgt(); });
-    EXPECT_NE(message.find("hru.mgt line 31"), std::string::npos) << message;
-
-    std::string text = header_text(h);
-    text.replace(text.find("70.0"), 4, "seventy");
-    open_file(109, "hru.mgt", text);
-    message = stop_message([] { readmgt(); });
-    EXPECT_NE(message.find("hru.mgt line 11"), std::string::npos) << message;
+    Header two_years;
+    two_years.nrot = 2;
+    std::string bad_crop = op_text(Op{5, 1, 0, 2});
+    bad_crop.replace(19, 4, "abcd");
+    std::string bad_cn = header_text(Header{});
+    bad_cn.replace(bad_cn.find("70.000000"), 9, "seventy");
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"a second rotation year that is missing", header_text(two_years) + op_text(Op{5, 1, 0, 2}) + op_text(Op{}),
+         "tavisk: hru.mgt line 33: the file ends before this line, which should hold item 1 of the read"},
+        {"an operation value that is no number", header_text(two_years) + bad_crop, "tavisk: hru.mgt line 31: expected an integer in columns 20-23, found \"abcd\""},
+        {"a curve number that is no number", bad_cn,
+         "tavisk: hru.mgt line 11: expected a real number for item 1, found \"seventy\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_file(109, "hru.mgt", c.text);
+        EXPECT_EQ(stop_message([] { readmgt(); }), c.message);
+    }
 }
 
 }  // namespace
