@@ -41,7 +41,6 @@ void skip_record() {
     Text<1> ignored;
     io::read_fmt(cio_unit, "(a1)", ignored);
 }
-void read_name(Text<13>& name) { io::read_fmt(cio_unit, "(a13)", name); }
 void open_named(int unit, Text<13>& name) {
     caps(name);
     io::open_input(unit, name.trimmed());
@@ -142,8 +141,8 @@ void create_output_files() {
 void readfile() {
     io::open_input(cio_unit, "file.cio");
 
-    // Records 1 to 53, as the layout that the count walks too. Records 1 to
-    // 11: title, configuration file and simulation period.
+    // Records 1 to 63, as the layout that the count walks too (to record 53).
+    // Records 1 to 11: title, configuration file and simulation period.
     record_layout::Walker cio(cio_unit, record_layout::file_cio());
     cio.lines(3, 5, "(20a4)", title.entries());
     Text<13> fig_name;
@@ -227,16 +226,14 @@ void readfile() {
 
     // Records 54 to 71: project and analysis options, print options and the
     // output selections.
-    skip_record();
-    io::read_list(cio_unit, isproj);
-    io::read_list(cio_unit, iclb);
-    read_name(calfile);
-    skip_record();
-    io::read_list(cio_unit, iprint);
-    io::read_list(cio_unit, nyskip);
-    io::read_list(cio_unit, ilog);
-    io::read_list(cio_unit, iprp);
-    io::read_list(cio_unit, iprs);
+    cio.integer(55, isproj);
+    cio.integer(56, iclb);
+    cio.line(57, "(a13)", calfile);
+    cio.integer(59, iprint);
+    cio.integer(60, nyskip);
+    cio.integer(61, ilog);
+    cio.integer(62, iprp);
+    cio.integer(63, iprs);
     skip_record();
     read_selection(ipdvar, 20, reach_variables, "reach output variable");
     skip_record();

@@ -28,6 +28,8 @@ constexpr Record file_cio_records[] = {
     {L, "heading"}, {L, "basin file name"}, {L, "heading"},  // 46-48
     {L, "crop database name"}, {L, "tillage database name"}, {L, "pesticide database name"},
     {L, "fertiliser database name"}, {L, "urban database name"},  // 49-53
+    {L, "heading"}, {I, "ISPROJ"}, {I, "ICLB"}, {L, "calibration file name"},  // 54-57
+    {L, "heading"}, {I, "IPRINT"}, {I, "NYSKIP"}, {I, "ILOG"}, {I, "IPRP"}, {I, "IPRS"},  // 58-63
 };
 
 constexpr Record subbasin_records[] = {
@@ -58,7 +60,7 @@ constexpr Record management_records[] = {
     {I, "NROT"}, {L, "heading"},  // 29-30
 };
 
-static_assert(std::size(file_cio_records) == 53);
+static_assert(std::size(file_cio_records) == 63);
 static_assert(std::size(subbasin_records) == 53);
 static_assert(std::size(management_records) == 30);
 

@@ -26,7 +26,8 @@ struct Record {
     const char* name;  // what the record holds, for messages
 };
 
-// Records 1 to 53 of file.cio (the part the count reads).
+// Records 1 to 63 of file.cio, up to its print options (the count reads
+// records 1 to 53).
 std::span<const Record> file_cio();
 // Records 1 to 53 of a subbasin file (up to its HRU count).
 std::span<const Record> subbasin_file();

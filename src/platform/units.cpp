@@ -229,7 +229,7 @@ bool next_record(int unit, std::string_view& record, bool carriage_return_ends) 
     if (!u.loaded) load(u);
     const void* nl = nullptr;
     for (;;) {
-        nl = std::memchr(u.buffer.data() + u.begin, '\n', u.end - u.begin);
+        if (u.begin < u.end) nl = std::memchr(u.buffer.data() + u.begin, '\n', u.end - u.begin);
         if (nl != nullptr || !fill(u)) break;
     }
     if (u.begin >= u.end) return false;

@@ -79,6 +79,16 @@ TEST_F(RecordShiftTest, AShortFileNamesTheRecordThatWasDue) {
     EXPECT_EQ(read([] { readfile(); }, [] { return std::string("no stop"); }), expected);
 }
 
+TEST_F(RecordShiftTest, AMasterFileEndingBeforeItsPrintOptionsNamesTheOneDue) {
+    // The file ends after NYSKIP (line 60): line 61 should hold ILOG.
+    copy_folder(demo_project());
+    getallo();
+    allocate_parms();
+    keep_lines("file.cio", 60);
+    EXPECT_EQ(read([] { readfile(); }, [] { return std::string("no stop"); }),
+              "tavisk: file.cio line 61: the file ends before this line, which should hold ILOG (record 61)");
+}
+
 TEST_F(RecordShiftTest, SubbasinFile) {
     // The HRU count of record 53: the count's HRUs of the project less those
     // of subbasins 2 and 3 (2 and 3 HRUs), and the reader's hrutot.
