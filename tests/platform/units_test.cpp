@@ -123,6 +123,18 @@ TEST_F(UnitsTest, AStoppedRunLosesNoWrittenLine) {
     EXPECT_FALSE(io::is_open(9999));
 }
 
+TEST(StopRun, MessagesCarryOnlyPrintableAscii) {
+    // Text quoted from a damaged file (Latin-1, UTF-8, control bytes) reaches
+    // standard error escaped; the line ends between the lines of a message stay.
+    try {
+        stop_run("tavisk: caf\xe9.dat line 3: found \"\xc3\xa9\x01\t\"\nsecond line", 2);
+        FAIL() << "no stop";
+    } catch (const RunStopped& stopped) {
+        EXPECT_EQ(stopped.message(), "tavisk: caf\\xe9.dat line 3: found \"\\xc3\\xa9\\x01\\x09\"\nsecond line");
+        EXPECT_EQ(stopped.status(), 2);
+    }
+}
+
 TEST_F(UnitsTest, MissingInputReadsEmptyAndIsNotCreated) {
     io::open_input(12, path("missing.dat"));
     EXPECT_TRUE(io::is_open(12));
