@@ -2,6 +2,7 @@
 // yearly basin line, the year-end channel dimensions, the yearly pesticide
 // and reservoir rows and tables; then the year is added into the
 // average-annual sums and cleared.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>

@@ -3,6 +3,7 @@
 // standard report derives from them, the average-annual tables and pesticide
 // rows, one total line per configuration command in "hyd.out", the report's
 // final summary and the forecast summary in "kolv.qst".
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>

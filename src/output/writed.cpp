@@ -2,6 +2,7 @@
 // phase nor routing writes, the day's basin and pesticide sums added into the
 // month (writed), and the month close (writem): the monthly rows, the
 // calendar-month sums, the month added into the year and cleared.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>

@@ -222,6 +222,61 @@ TEST_F(PeriodCloseTest, ReservoirMonthRowsFromTheMonthItStarts) {
     EXPECT_EQ(columns(rows[0], 68, 12), "  0.5000E+03");  // evaporation, a sum
 }
 
+// Under project option 2 the reservoir rows carry the calendar year last.
+TEST_F(PeriodCloseTest, ReservoirRowsWithTheYearUnderProjectOptionTwo) {
+    isproj = 2;
+    nres = 1;
+    iyres(1) = 1990;
+    iprint = 0;
+    mo_chk = 1;
+    i_mo = 2;
+    i = 31;
+    id1 = 1;
+    try {
+        writem();
+    } catch (const RunStopped&) {
+    }
+    const std::vector<std::string> rows = lines_of("output.rsv");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].size(), 19u + 41u * 12u + 5u);
+    EXPECT_EQ(rows[0].substr(rows[0].size() - 5), " 2001");
+}
+
+// Yearly printing closes the months silently, and they still reach the year
+// and the calendar-month sums; a later forecast cycle writes no basin line
+// but its reach rows.
+TEST_F(PeriodCloseTest, SilentMonthsAndLaterScenarios) {
+    iprint = 2;
+    leapyr = 1;
+    id1 = 1;
+    mo_chk = 3;
+    i_mo = 4;
+    i = 90;
+    wshdmono(basin::precipitation) = 70.0f;
+    writem();
+    EXPECT_TRUE(lines_of("output.std").empty());
+    EXPECT_FLOAT_EQ(wshdyro(basin::precipitation), 70.0f);
+    EXPECT_FLOAT_EQ(wshd_aamon(3, 1), 70.0f);
+    EXPECT_EQ(idlast, 31);
+
+    iscen = 2;
+    iprint = 1;
+    nrch = 1;
+    mo_chk = 4;
+    i_mo = 5;
+    i = 120;
+    iida = 120;
+    try {
+        writed();
+    } catch (const RunStopped&) {
+    }
+    writem();
+    EXPECT_TRUE(lines_of("output.std").empty());
+    iprint = 2;
+    writed();
+    EXPECT_EQ(lines_of("tempvel.out").size(), 1u);
+}
+
 // Year-end channel dimensions when the channels degrade.
 TEST_F(PeriodCloseTest, ChannelDimensionsAtTheYearEnd) {
     ideg = 1;
