@@ -82,13 +82,14 @@ void rewind_init() {
           wshd_nstrs, wshd_pal, wshd_pas, wshd_plch, wshd_pstrs, wshd_pup, wshd_raino3, wshd_rmn, wshd_rmp,
           wshd_rwn, wshd_tstrs, wshd_voln, wshd_wstrs, wshd_yldn, wshd_yldp, wshdaao, wshdmono, wshdyro, wtraa,
           wtryr, fcstcnt, fcstaao);
-    // The basin pesticide applied is a total of the scenario like the
-    // pesticide decayed: a second scenario starts it from zero.
-    clear(wshd_pstap);
 
     // 2. Basin start totals and the calendar.
     restore_saved_values(2);
     clear(dtot, immo, ndmo, ffcst);
+
+    // The basin pesticide applied is a total of the scenario like the
+    // pesticide decayed: a second scenario starts it from zero.
+    clear(wshd_pstap);
 
     // 3. Weather sources and the weather generator's memory: every measured
     // file is read from the first simulated day again, and yesterday was dry.
