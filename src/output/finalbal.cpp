@@ -19,6 +19,16 @@ constexpr int soil_nutrient_unit = 121;
 // Draining areas at or below this (ha) mean the basin has no such water body.
 constexpr float no_area = 1.0e-4f;
 
+// Water the land holds outside the soil profile and the snow pack, mm over
+// the basin: on the canopy, and in the lag storages of surface runoff and of
+// lateral and tile flow, which release to the streams over the next days.
+float water_held() {
+    float held = 0.0f;
+    for (std::int32_t j = 1; j <= nhru; ++j)
+        held += (canstor(j) + surf_bs(1, j) + bss(1, j) + bss(3, j)) * hru_dafr(j);
+    return held;
+}
+
 float pond_volume() {
     float volume = 0.0f;
     for (std::int32_t j = 1; j <= nhru; ++j) volume += pnd_vol(j);
@@ -54,6 +64,7 @@ void balance_start() {
     }
     wshd_sw = soil_water;
     wshd_snob = snow;
+    wshd_held_start = water_held();
     // Each HRU's pond is summed as the pond's balance terms are: whole.
     wshd_pndv = pond_volume();
     wshd_pndsed = pond_sediment();
@@ -67,11 +78,14 @@ void balance_start() {
 
 void swbl(float& final_snow, float& irrigation) {
     using namespace tavisk::basin;
-    // Surface runoff includes what the tributary channels lose: it is added
-    // back, as that water left the soil surface without leaving the soil.
-    wshd_sw = wshd_sw + wshd_snob - final_snow + wshdaao(precipitation) - wshdaao(surface_runoff) -
-              wshdaao(lateral_flow) - wshdaao(evapotranspiration) - wshdaao(percolation) - wshddayo(soil_water) +
-              wshdaao(transmission_loss) + irrigation;
+    // The land's water: the soil profile, the snow pack, the canopy and the
+    // lag storages. Surface runoff as summed holds what the tributary
+    // channels lose on the way, which goes to the aquifers: it has left the
+    // land as the rest of the runoff has. Tile flow leaves the profile as
+    // lateral flow does.
+    wshd_sw = wshd_sw + wshd_snob + wshd_held_start - final_snow - water_held() + wshdaao(precipitation) -
+              wshdaao(surface_runoff) - wshdaao(lateral_flow) - wshdaao(tile_flow) - wshdaao(evapotranspiration) -
+              wshdaao(percolation) - wshddayo(soil_water) + irrigation;
 }
 
 void vbl(float& evaporation, float& seepage, float& rainfall, float& inflow, float& outflow, float& volume_residual,

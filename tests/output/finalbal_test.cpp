@@ -4,6 +4,7 @@
 // daily soil nutrient rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -33,14 +34,16 @@ protected:
     bool after_warm_up() const { return curyr > nyskip; }
 };
 
-// A soil bucket per HRU: rain, snow that melts in March, evapotranspiration,
-// percolation above field capacity, surface runoff of which the tributaries
-// lose a part (that part stays in the basin's soil water as the balance
-// counts it), and irrigation of HRU 1 from its shallow aquifer.
+// A soil bucket per HRU: rain caught first by the canopy, snow that melts
+// in March, surface runoff through its lag storage, of which the tributaries
+// lose a part to the aquifer, lateral and tile flow through theirs,
+// evapotranspiration from the canopy and the soil, percolation above field
+// capacity, and irrigation of HRU 1 from its shallow aquifer.
 TEST_P(BalanceTest, SoilWaterClosesFromTheEndOfTheWarmUp) {
     sol_sw(1) = 40.0f;
     sol_sw(2) = 90.0f;
     sno_hru(1) = 5.0f;
+    canstor(2) = 0.5f;
     // The set-up's totals; the closing balance must not start from them
     // when warm-up years came before.
     wshd_sw = 0.25f * 40.0f + 0.75f * 90.0f;
@@ -50,10 +53,11 @@ TEST_P(BalanceTest, SoilWaterClosesFromTheEndOfTheWarmUp) {
         for (std::int32_t j = 1; j <= nhru; ++j) {
             const float w = hru_dafr(j);
             const float rain = i % 3 == 0 ? 6.0f * static_cast<float>(j) : 0.0f;
-            float to_soil = rain;
-            float snowfall = 0.0f;
+            const float caught = std::min(rain, 1.0f - canstor(j));
+            canstor(j) += caught;
+            float to_soil = rain - caught;
             if (i_mo <= 2) {
-                snowfall = 0.5f * rain;
+                const float snowfall = 0.5f * to_soil;
                 to_soil -= snowfall;
                 sno_hru(j) += snowfall;
             } else if (i_mo == 3) {
@@ -62,14 +66,26 @@ TEST_P(BalanceTest, SoilWaterClosesFromTheEndOfTheWarmUp) {
                 to_soil += melt;
             }
             const float runoff = 0.2f * to_soil;
-            const float tloss = 0.1f * runoff;
+            surf_bs(1, j) += runoff;
+            const float released = 0.6f * surf_bs(1, j);
+            surf_bs(1, j) -= released;
+            const float tloss = 0.1f * released;
             sol_sw(j) += to_soil - runoff;
-            const float et = std::min(sol_sw(j), 1.5f);
-            sol_sw(j) -= et;
+            const float canopy_et = std::min(canstor(j), 0.4f);
+            canstor(j) -= canopy_et;
+            const float soil_et = std::min(sol_sw(j), 1.5f);
+            sol_sw(j) -= soil_et;
             const float perc = sol_sw(j) > 120.0f ? 0.1f * (sol_sw(j) - 120.0f) : 0.0f;
             sol_sw(j) -= perc;
             const float lateral = 0.01f * sol_sw(j);
-            sol_sw(j) -= lateral;
+            const float tile = sol_sw(j) > 100.0f ? 0.05f * (sol_sw(j) - 100.0f) : 0.0f;
+            sol_sw(j) -= lateral + tile;
+            bss(1, j) += lateral;
+            bss(3, j) += tile;
+            const float lateral_out = 0.5f * bss(1, j);
+            const float tile_out = 0.3f * bss(3, j);
+            bss(1, j) -= lateral_out;
+            bss(3, j) -= tile_out;
             float irrigation = 0.0f;
             if (j == 1 && i % 10 == 0) {
                 irrigation = 5.0f;
@@ -78,14 +94,17 @@ TEST_P(BalanceTest, SoilWaterClosesFromTheEndOfTheWarmUp) {
             if (!after_warm_up()) continue;
             aairr(j) += irrigation;
             wshddayo(basin::precipitation) += rain * w;
-            wshddayo(basin::surface_runoff) += (runoff + tloss) * w;
+            wshddayo(basin::surface_runoff) += released * w;
             wshddayo(basin::transmission_loss) += tloss * w;
-            wshddayo(basin::lateral_flow) += lateral * w;
-            wshddayo(basin::evapotranspiration) += et * w;
+            wshddayo(basin::lateral_flow) += lateral_out * w;
+            wshddayo(basin::tile_flow) += tile_out * w;
+            wshddayo(basin::evapotranspiration) += (canopy_et + soil_et) * w;
             wshddayo(basin::percolation) += perc * w;
             wshddayo(basin::soil_water) += sol_sw(j) * w;
         }
     });
+    ASSERT_GT(wshdaao(basin::tile_flow), 1.0f);
+    ASSERT_GT(wshdaao(basin::transmission_loss), 1.0f);
     finalbal();
     EXPECT_NEAR(wshd_sw, 0.0f, 0.01f);
 }

@@ -23,9 +23,10 @@ using tavisk::store::Kind;
 const std::set<std::string> names_beyond_the_list = {
     "hyd_dakm", "res_bactp", "res_bactlp", "reswtr", "wac21", "wac22",    "sand",     "swprev",
     "snoprev",  "shallstp",  "deepstp",    "bssprev", "crk",  "vpd",      "bactlchp", "bactlchlp",
-    // The withdrawals from ponds and reservoirs that the closing balances take
-    // out besides the outflows.
-    "wshd_pnd_withdrawn", "wshd_pnd_sed_withdrawn", "wshd_res_withdrawn", "wshd_res_sed_withdrawn"};
+    // The water held outside the soil when the closing balances start, and the
+    // withdrawals from ponds and reservoirs that they take out besides the
+    // outflows.
+    "wshd_held_start", "wshd_pnd_withdrawn", "wshd_pnd_sed_withdrawn", "wshd_res_withdrawn", "wshd_res_sed_withdrawn"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -71,9 +72,9 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1476);
+    EXPECT_EQ(all.variables, 1477);
     EXPECT_EQ(all.arrays, 1013);
-    EXPECT_EQ(all.numeric_scalars, 440);
+    EXPECT_EQ(all.numeric_scalars, 441);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
 

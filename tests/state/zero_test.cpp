@@ -96,7 +96,7 @@ TEST(StartValueLists, EachListHasItsLengthAndNoNameIsOnTwoLists) {
     EXPECT_EQ(length[StartRoutine::zero1], 251);
     EXPECT_EQ(length[StartRoutine::zero2a], 142);
     EXPECT_EQ(length[StartRoutine::zero2b], 129);
-    EXPECT_EQ(length[StartRoutine::zeroini], 208);
+    EXPECT_EQ(length[StartRoutine::zeroini], 209);
     EXPECT_EQ(length[StartRoutine::creation], 28);
     for (const auto& [name, lists] : lists_naming) EXPECT_EQ(lists, 1) << name;
     // The arrays created after the start values have none.
