@@ -31,7 +31,11 @@ const std::set<std::string> names_beyond_the_list = {
     "orig_lkpstmass", "orig_lkspstmass", "warned_daily", "warned_hourly",
     // crop_nocurve marks the crop-database entries that give no growth curve, so
     // that a project planting one stops while a database holding one still reads.
-    "crop_nocurve"};
+    "crop_nocurve",
+    // The water held outside the soil when the closing balances start, and the
+    // withdrawals from ponds and reservoirs that they take out besides the
+    // outflows.
+    "wshd_held_start", "wshd_pnd_withdrawn", "wshd_pnd_sed_withdrawn", "wshd_res_withdrawn", "wshd_res_sed_withdrawn"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -77,9 +81,9 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1483);
+    EXPECT_EQ(all.variables, 1488);
     EXPECT_EQ(all.arrays, 1022);
-    EXPECT_EQ(all.numeric_scalars, 438);
+    EXPECT_EQ(all.numeric_scalars, 443);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
 

@@ -102,7 +102,7 @@ TEST(StartValueLists, EachListHasItsLengthAndNoNameIsOnTwoLists) {
     EXPECT_EQ(length[StartRoutine::zero1], 252);
     EXPECT_EQ(length[StartRoutine::zero2a], 144 + 2);
     EXPECT_EQ(length[StartRoutine::zero2b], 129);
-    EXPECT_EQ(length[StartRoutine::zeroini], 205 + 8);
+    EXPECT_EQ(length[StartRoutine::zeroini], 205 + 8 + 5);
     EXPECT_EQ(length[StartRoutine::creation], 28 - 1);
     for (const auto& [name, lists] : lists_naming) EXPECT_EQ(lists, 1) << name;
     // The arrays created after the start values have none.
