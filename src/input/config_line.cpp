@@ -89,9 +89,14 @@ bool next_line(int unit, std::string& line) {
 Command parse(int unit, std::string_view line, Form form) {
     switch (form) {
         case Form::count:
-            // The count reads the code, the output location and the first three
-            // arguments of the normal form.
-            return parse_fields(unit, line, std::span<const Field>(normal_fields).first(5));
+            // The count needs only the code and the output location, which both
+            // forms keep in columns 11 to 22; the columns after them differ
+            // between the forms (the project form's real starts in column 40).
+            return parse_fields(unit, line, std::span<const Field>(normal_fields).first(2));
+        case Form::count_point:
+            // The output-point number (the first argument) is in columns 23 to
+            // 28 in both forms too.
+            return parse_fields(unit, line, std::span<const Field>(normal_fields).first(3));
         case Form::normal: return parse_fields(unit, line, normal_fields);
         case Form::project: return parse_fields(unit, line, project_fields);
     }

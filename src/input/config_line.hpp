@@ -21,7 +21,8 @@ struct Command {
 
 // Which columns a command line uses.
 enum class Form {
-    count,    // the counting pass: code, location and three arguments in columns 11 to 40
+    count,        // the counting pass: the code and the output location (columns 11 to 22)
+    count_point,  // the counting pass on an output-point line: also its number (columns 23 to 28)
     normal,   // the reader: the eight fields, the real with one implied decimal
     project,  // the reader with project option 2: seven fields, the real as written
 };

@@ -8,6 +8,7 @@
 #include "input/config_line.hpp"
 #include "input/input.hpp"
 #include "input/input_errors.hpp"
+#include "input/record_layout.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
@@ -44,19 +45,6 @@ void skip_record(int unit) {
 void skip_records(int unit, int count) {
     for (int k = 0; k < count; ++k) skip_record(unit);
 }
-// A free-form record whose value the pass does not keep. It is read as the
-// reader reads it, so that a blank line shifts the records here as it does
-// there and both find the same values on the same lines.
-void skip_integer(int unit) {
-    std::int32_t ignored = 0;
-    io::read_list(unit, ignored);
-}
-void skip_real(int unit) {
-    float ignored = 0.0f;
-    io::read_list(unit, ignored);
-}
-void read_name(int unit, Text<13>& name) { io::read_fmt(unit, "(a13)", name); }
-
 void open_named(int unit, Text<13>& name) {
     caps(name);
     io::open_input(unit, name.trimmed());
@@ -68,43 +56,27 @@ struct FileCioCounts {
     Text<13> database_names[5];  // crop, tillage, pesticide, fertiliser, urban
 };
 
-// Records 1 to 53 of file.cio, with the record kinds of the master-file reader.
+// Records 1 to 53 of file.cio, walked by the layout the master-file reader
+// walks.
 FileCioCounts read_file_cio(bool forecast_wanted) {
     FileCioCounts names;
     io::open_input(cio_unit, "file.cio");
-    skip_records(cio_unit, 2);
-    io::read_fmt(cio_unit, "(20a4)", title.entries());
-    skip_record(cio_unit);                      // 6
-    read_name(cio_unit, names.fig_name);        // 7
-    io::read_list(cio_unit, myr);               // 8: nbyr
-    for (int k = 9; k <= 11; ++k) skip_integer(cio_unit);  // iyr, idaf, idal
-    skip_record(cio_unit);                      // 12
-    skip_integer(cio_unit);                     // 13: igen
-    skip_integer(cio_unit);                     // 14: pcpsim
-    io::read_list(cio_unit, mstep);             // 15: idt
-    skip_integer(cio_unit);                     // 16: idist
-    skip_real(cio_unit);                        // 17: rexp
-    io::read_list(cio_unit, nrgage);            // 18
-    io::read_list(cio_unit, nrtot);             // 19
-    io::read_list(cio_unit, nrgfil);            // 20
-    skip_integer(cio_unit);                     // 21: tmpsim
-    io::read_list(cio_unit, ntgage);            // 22
-    io::read_list(cio_unit, nttot);             // 23
-    io::read_list(cio_unit, ntgfil);            // 24
-    skip_integer(cio_unit);                     // 25: slrsim
-    io::read_list(cio_unit, nstot);             // 26
-    skip_integer(cio_unit);                     // 27: rhsim
-    io::read_list(cio_unit, nhtot);             // 28
-    skip_integer(cio_unit);                     // 29: wndsim
-    io::read_list(cio_unit, nwtot);             // 30
-    for (int k = 31; k <= 33; ++k) skip_integer(cio_unit);  // forecast year, day, cycles
-    skip_records(cio_unit, 11);                 // 34 to 44: gauge file names
-    if (forecast_wanted)
-        read_name(cio_unit, names.forecast_name);  // 45
-    else
-        skip_record(cio_unit);
-    skip_records(cio_unit, 3);                  // 46 to 48: basin file
-    for (Text<13>& name : names.database_names) read_name(cio_unit, name);  // 49 to 53
+    record_layout::Walker cio(cio_unit, record_layout::file_cio());
+    cio.lines(3, 5, "(20a4)", title.entries());
+    cio.line(7, "(a13)", names.fig_name);
+    cio.integer(8, myr);  // nbyr
+    cio.integer(15, mstep);  // idt
+    cio.integer(18, nrgage);
+    cio.integer(19, nrtot);
+    cio.integer(20, nrgfil);
+    cio.integer(22, ntgage);
+    cio.integer(23, nttot);
+    cio.integer(24, ntgfil);
+    cio.integer(26, nstot);
+    cio.integer(28, nhtot);
+    cio.integer(30, nwtot);
+    if (forecast_wanted) cio.line(45, "(a13)", names.forecast_name);
+    for (int k = 0; k < 5; ++k) cio.line(49 + k, "(a13)", names.database_names[k]);
     return names;
 }
 
@@ -167,26 +139,13 @@ void close_rotation_year(const std::int32_t (&count)[last_operation_code + 1]) {
     mcut = std::max({mcut, count[7], count[15]});
 }
 
-// Header records 1 to 30 of a management file, with the record kinds of the
-// management reader; returns the number of rotation years (record 29).
+// Header records 1 to 30 of a management file, walked by the layout the
+// management reader walks; returns the number of rotation years (record 29).
 std::int32_t read_management_header() {
     std::int32_t rotation_years = 0;
-    for (int record = 1; record <= 30; ++record) {
-        switch (record) {
-            case 1: case 3: case 9: case 15: case 18: case 24: case 28: case 30:
-                skip_record(mgt_unit);
-                break;
-            case 2: case 4: case 5: case 16: case 17: case 19: case 20:
-                skip_integer(mgt_unit);
-                break;
-            case 29:
-                io::read_list(mgt_unit, rotation_years);
-                break;
-            default:
-                skip_real(mgt_unit);
-                break;
-        }
-    }
+    record_layout::Walker header(mgt_unit, record_layout::management_file());
+    header.integer(29, rotation_years);
+    header.pass_all();
     return rotation_years;
 }
 
@@ -269,25 +228,12 @@ void scan_hru(HruNames& names) {
     io::close(soil_unit);
 }
 
-// Records 1 to 53 of a subbasin file, with the record kinds of the subbasin
-// reader; returns the HRU count of record 53.
+// Records 1 to 53 of a subbasin file, walked by the layout the subbasin
+// reader walks; returns the HRU count of record 53.
 std::int32_t read_subbasin_header() {
-    for (int record = 1; record <= 52; ++record) {
-        switch (record) {
-            case 2: case 5: case 6: case 21: case 22: case 23: case 25: case 26:
-            case 27: case 28: case 29: case 35:
-                skip_real(sub_unit);
-                break;
-            case 7: case 8: case 9: case 10: case 11: case 13:
-                skip_integer(sub_unit);
-                break;
-            default:
-                skip_record(sub_unit);
-                break;
-        }
-    }
     std::int32_t hru_count = 0;
-    io::read_list(sub_unit, hru_count);
+    record_layout::Walker header(sub_unit, record_layout::subbasin_file());
+    header.integer(53, hru_count);
     if (hru_count < 0)
         stop_at_record(sub_unit, "the number of HRUs is " + std::to_string(hru_count) + "; it cannot be negative");
     return hru_count;
@@ -334,7 +280,9 @@ void scan_configuration() {
                 // by point number, so they need a slot up to the largest
                 // number in use (points run from 1 to 70).
                 ++nauto;
-                largest_output_point = std::max(largest_output_point, std::min(command.arg1, 70));
+                largest_output_point = std::max(
+                    largest_output_point,
+                    std::min(config_line::parse(fig_unit, line, config_line::Form::count_point).arg1, 70));
                 skip_record(fig_unit);
                 break;
             default: break;  // 0, 5, 12, 15 and above 16 have no second line

@@ -31,12 +31,6 @@ float channel_time(float length, float roughness, float area, float slope) {
     return 0.62f * length * std::pow(roughness, 0.75f) / (std::pow(area, 0.125f) * std::pow(slope, 0.375f));
 }
 
-// The reach that drains subbasin `sub` carries the subbasin's number. A
-// subbasin whose number has no reach slot has no reach to set up.
-bool has_reach(int sub) {
-    return sub <= ch_l2.extent(1) && sub <= alpha_bnk.extent(1);
-}
-
 // Triangular unit hydrograph of subbasin `sub`, in hourly ordinates that add
 // up to 1.
 void unit_hydrograph(int sub) {
@@ -124,17 +118,26 @@ void hydroinit() {
         else
             tile_ttime(hru) = 0.0f;
 
-        if (has_reach(sub)) {
-            if (ch_l2(sub) > 0.0f) {
-                if (sub > phi.extent(2))
-                    stop_run("tavisk: reach " + std::to_string(sub) + " has no place in the channel tables, which hold " +
-                                 std::to_string(phi.extent(2)) + " reaches (twice the number of HRUs)",
-                             2);
-                ttcoef(sub);
-            }
-            if (hru == hru1(sub) && alpha_bnk(sub) <= 0.0f) alpha_bnk(sub) = alpha_bf(hru);
+        // The reach that drains the subbasin carries the subbasin's number
+        // (the configuration gives every subbasin a reach slot); a bank
+        // recession the reach file leaves out is the first HRU's aquifer one.
+        if (hru == hru1(sub)) {
+            if (alpha_bnk(sub) <= 0.0f) alpha_bnk(sub) = alpha_bf(hru);
+            alpha_bnke(sub) = std::exp(-alpha_bnk(sub));
         }
-        if (hru == hru1(sub)) alpha_bnke(sub) = std::exp(-(has_reach(sub) ? alpha_bnk(sub) : alpha_bf(hru)));
+    }
+
+    // Every reach whose file was read (a length above 0) gets its channel
+    // table and bank recession from its own reach data, also a reach whose
+    // subbasin has no HRUs; the scenario restore rebuilds the same tables.
+    for (int reach = 1; reach <= ch_l2.extent(1); ++reach) {
+        if (ch_l2(reach) <= 0.0f) continue;
+        if (reach > phi.extent(2))
+            stop_run("tavisk: reach " + std::to_string(reach) + " has no place in the channel tables, which hold " +
+                         std::to_string(phi.extent(2)) + " reaches (twice the number of HRUs)",
+                     2);
+        ttcoef(reach);
+        if (reach <= alpha_bnke.extent(1)) alpha_bnke(reach) = std::exp(-alpha_bnk(reach));
     }
 
     if (ievent >= 2 && msub >= 2)

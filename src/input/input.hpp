@@ -2,7 +2,6 @@
 // Routines of the input and project set-up that other parts of the library
 // call.
 #include <cstdint>
-#include <string_view>
 
 #include "platform/farray.hpp"
 #include "platform/text.hpp"
@@ -41,8 +40,10 @@ void readfig();
 
 // Basin file (unit 103); opens the watershed water-quality file on unit 101.
 void readbsn();
-// Watershed water-quality file (unit 101).
+// Watershed water-quality file (unit 101), when the basin file named one.
 void readwwq();
+// True when the last readbsn opened a watershed water-quality file.
+bool watershed_quality_file_opened();
 // Crop, tillage, pesticide, fertiliser and urban databases (units 104 to 108).
 void readplant();
 void readtill();

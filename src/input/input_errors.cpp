@@ -40,7 +40,9 @@ void stop_at_end(int unit, std::string_view needed) {
     const std::string name = io::file_name(unit);
     if (io::file_missing(unit)) stop_run("tavisk: " + name + ": the file does not exist (needed " + std::string(needed) + ")", 2);
     if (io::record_number(unit) == 0) stop_run("tavisk: " + name + ": the file is empty (needed " + std::string(needed) + ")", 2);
-    stop_run(record_place(unit) + "the file ends here, before " + std::string(needed), 2);
+    stop_run(record_place(unit, io::record_number(unit) + 1) + "the file ends before this line, which should hold " +
+                 std::string(needed),
+             2);
 }
 
 }  // namespace tavisk::input_errors

@@ -18,7 +18,8 @@ namespace tavisk::input_errors {
 
 // Stops the run at the end of the unit's file when a record is still needed:
 // the file does not exist, is empty, or ends at the record last read
-// ("tavisk: FILE line N: the file ends here, before NEEDED").
+// ("tavisk: FILE line N: the file ends before this line, which should hold
+// NEEDED", N the line that was due).
 [[noreturn]] void stop_at_end(int unit, std::string_view needed);
 
 }  // namespace tavisk::input_errors

@@ -3,6 +3,7 @@
 // coefficients and the basin defaults that subbasins, HRUs, soils and reaches
 // fall back on.
 #include <cmath>
+#include <string>
 
 #include "input/checked_records.hpp"
 #include "input/input.hpp"
@@ -25,6 +26,10 @@ namespace {
 constexpr int basin_unit = 103;
 constexpr int watershed_quality_unit = 101;
 
+// Whether the last basin file named a watershed water-quality file. Unit 101
+// cannot tell: on a rerun it may hold the first precipitation file.
+bool watershed_quality_opened = false;
+
 // A value at or below its threshold is missing and takes the default.
 void default_at_most(float& value, float threshold, float fallback) {
     if (value <= threshold) value = fallback;
@@ -32,7 +37,10 @@ void default_at_most(float& value, float threshold, float fallback) {
 
 }  // namespace
 
+bool watershed_quality_file_opened() { return watershed_quality_opened; }
+
 void readbsn() {
+    watershed_quality_opened = false;
     float basin_esco = 0.0f;
     float basin_epco = 0.0f;
     Text<13> wwqfile;
@@ -109,6 +117,11 @@ void readbsn() {
     io::read_list(basin_unit, trnsrch);
     io::read_list(basin_unit, evrch);
     io::read_list(basin_unit, irtpest);
+    // The routed pesticide is a number of the pesticide database (0: none).
+    if (irtpest < 0 || irtpest > mpdb)
+        input_errors::stop_at_record(basin_unit, "routed pesticide IRTPEST " + std::to_string(irtpest) +
+                                                     " is not in the pesticide database (1 to " +
+                                                     std::to_string(mpdb) + ", or 0 for none)");
     io::read_list(basin_unit, icn);
     io::read_list(basin_unit, cncoef);
     io::read_list(basin_unit, cdn);
@@ -211,7 +224,8 @@ void readbsn() {
     caps(wwqfile);
     // A blank name names no file: the watershed water-quality reader then
     // finds no record and every in-stream constant takes its default.
-    if (!wwqfile.is_blank()) io::open_input(watershed_quality_unit, wwqfile.trimmed());
+    watershed_quality_opened = !wwqfile.is_blank();
+    if (watershed_quality_opened) io::open_input(watershed_quality_unit, wwqfile.trimmed());
 
     // Water is taken up over the root zone with an exponential distribution of
     // parameter ubw; uobw, uobn and uobp normalise the distributions of water,

@@ -4,6 +4,7 @@
 // here, or opened for the routing command that reads it day by day.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -23,6 +24,7 @@ using namespace tavisk::parm;
 namespace {
 
 constexpr int fig_unit = 102;
+constexpr int input_summary_unit = 1;  // "input.std"
 constexpr int subbasin_unit = 101;
 constexpr int reach_unit = 103;
 constexpr int stream_quality_unit = 104;
@@ -70,6 +72,7 @@ struct Reader {
     std::int32_t entry = 0;        // command-list entries read
     long line = 0;                 // line of the command being read
     std::set<int> units_in_use;    // units of the files that stay open
+    std::map<std::int32_t, long> subbasin_lines;  // line of each subbasin number's command
 
     // Stops the run on the command's line: the reads of its file name and of
     // the files it names may have moved the unit on since.
@@ -88,8 +91,16 @@ struct Reader {
     // A file that stays open for the run must have its unit to itself: a
     // second file on the same unit would take the first one's place and its
     // writer or reader would use the wrong file.
-    void claim_unit(int unit, const Text<13>& name, const char* what, std::int32_t number) {
+    // Two save commands may name one file under one number: the second open
+    // keeps the connection and both write into that file. Two readers of one
+    // file would split its records, so inlets never share.
+    enum class Sharing { none, same_file };
+    void claim_unit(int unit, const Text<13>& name, const char* what, std::int32_t number,
+                    Sharing sharing = Sharing::none) {
         const std::string file(name.trimmed());
+        if (sharing == Sharing::same_file && units_in_use.count(unit) != 0 && io::is_open(unit) &&
+            io::file_name(unit) == file)
+            return;
         if (units_in_use.count(unit) != 0)
             stop_at_command(std::string(what) + " number " + std::to_string(number) +
                             " is given to an earlier command of the same kind");
@@ -154,6 +165,19 @@ struct Reader {
                       " SOLPSTmg/L SORPSTmg/L  BACTPct/L BACTLPct/L", "CMETAL1mg/LCMETAL2mg/LCMETAL3mg/L   TEMPdegC");
     }
 
+    // The subbasins are numbered 1 to subtot, each once: the HRU and area
+    // tables are filled subbasin by subbasin, and a number left out would
+    // leave a subbasin without area, channel or unit hydrograph.
+    void require_numbered_subbasins() const {
+        for (const auto& [n, command_line] : subbasin_lines)
+            if (n > subtot)
+                stop_at_record(fig_unit,
+                               "subbasin number " + std::to_string(n) + " leaves a gap: the " +
+                                   std::to_string(subtot) + " subbasin commands must number their subbasins 1 to " +
+                                   std::to_string(subtot),
+                               command_line);
+    }
+
     // Numbers shared by subbasins and reaches: reach j drains subbasin j, and
     // the tributary channel of subbasin j is kept beside the main channel of
     // reach j, so both numberings must fit the subbasin and the reach tables.
@@ -166,6 +190,11 @@ struct Reader {
                 require(n, channel_slots(), "subbasin number",
                         "subbasins and reaches share one numbering, counted from the configuration");
                 require_location(command.location, "output location");
+                if (const auto earlier = subbasin_lines.find(n); earlier != subbasin_lines.end())
+                    stop_at_command("subbasin number " + std::to_string(n) +
+                                    " is given to an earlier subbasin command (line " +
+                                    std::to_string(earlier->second) + ")");
+                subbasin_lines[n] = line;
                 ++subtot;
                 subgis(n) = command.arg4;
                 Text<13> name = read_name();
@@ -229,7 +258,11 @@ struct Reader {
                     require(command.arg3, mres, "destination reservoir", "the reservoir commands of the configuration");
                 io::read_fmt(fig_unit, "(10x,3i4)", mo_transb(slot), mo_transe(slot), ih_tran(slot));
                 // A reach source takes what its storage lacks from this location.
-                if (command.location != 2) require_location(ih_tran(slot), "reduced storage location");
+                // A blank field (0) is accepted: most transfers never draw past
+                // the reach storage, and the transfer checks the location on
+                // the day it needs it.
+                if (command.location != 2 && ih_tran(slot) != 0)
+                    require_location(ih_tran(slot), "reduced storage location");
                 break;
             }
             case 5:
@@ -259,7 +292,7 @@ struct Reader {
                 if (n >= 1 && n <= last_save_file) {
                     require_location(command.location, "saved location");
                     caps(name);
-                    claim_unit(save_base + n, name, "save file", n);
+                    claim_unit(save_base + n, name, "save file", n, Sharing::same_file);
                     io::open_output(save_base + n, name.trimmed());
                     write_save_heading(save_base + n, command.arg3);
                 }
@@ -292,7 +325,7 @@ struct Reader {
                         require(n, nsave, "save-concentration file number",
                                 "monthly and yearly means are kept for as many files as save commands were counted");
                     caps(name);
-                    claim_unit(concentration_base + n, name, "save-concentration file", n);
+                    claim_unit(concentration_base + n, name, "save-concentration file", n, Sharing::same_file);
                     io::open_output(concentration_base + n, name.trimmed());
                     write_concentration_heading(concentration_base + n);
                 }
@@ -342,6 +375,21 @@ void project_adjustments() {
     for (float& value : no3cnst.elements()) value *= 0.75f;
 }
 
+// A blank line reads as code 0 and ends the command list. When commands
+// follow it, the user has most likely not meant to drop them: say so in the
+// input summary, naming the line, and keep the list as it ends.
+void warn_of_commands_after_blank_line(long blank_line) {
+    std::string line;
+    long commands_after = 0;
+    while (config_line::next_line(fig_unit, line))
+        if (!line.empty() && line[0] != '*' && line.find_first_not_of(" \t") != std::string::npos) ++commands_after;
+    if (commands_after == 0 || !io::is_open(input_summary_unit)) return;
+    io::write_fmt(input_summary_unit, "(a)",
+                  "WARNING: " + io::file_name(fig_unit) + " line " + std::to_string(blank_line) +
+                      " is blank, which ends the command list: the " + std::to_string(commands_after) +
+                      " lines after it that are not comments are not read");
+}
+
 }  // namespace
 
 void readfig() {
@@ -374,10 +422,14 @@ void readfig() {
         rnum1s(k) = command.real1;
         inum4s(k) = command.arg4;
         inum5s(k) = command.arg5;
-        if (command.code == 0) break;
+        if (command.code == 0) {
+            if (line.find_first_not_of(" \t") == std::string::npos) warn_of_commands_after_blank_line(reader.line);
+            break;
+        }
         if (command.code > 16) continue;
         reader.carry_out(command);
     }
+    reader.require_numbered_subbasins();
     if (isproj == 2) project_adjustments();
     io::close(fig_unit);
 }

@@ -9,6 +9,7 @@
 
 #include "input/input.hpp"
 #include "input/input_errors.hpp"
+#include "input/record_layout.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
@@ -40,7 +41,6 @@ void skip_record() {
     Text<1> ignored;
     io::read_fmt(cio_unit, "(a1)", ignored);
 }
-void read_name(Text<13>& name) { io::read_fmt(cio_unit, "(a13)", name); }
 void open_named(int unit, Text<13>& name) {
     caps(name);
     io::open_input(unit, name.trimmed());
@@ -138,60 +138,56 @@ void create_output_files() {
 void readfile() {
     io::open_input(cio_unit, "file.cio");
 
+    // Records 1 to 63, as the layout that the count walks too (to record 53).
     // Records 1 to 11: title, configuration file and simulation period.
-    skip_record();
-    skip_record();
-    io::read_fmt(cio_unit, "(20a4)", title.entries());
-    skip_record();
+    record_layout::Walker cio(cio_unit, record_layout::file_cio());
+    cio.lines(3, 5, "(20a4)", title.entries());
     Text<13> fig_name;
-    read_name(fig_name);
-    io::read_list(cio_unit, nbyr);
-    io::read_list(cio_unit, iyr);
-    io::read_list(cio_unit, idaf);
-    io::read_list(cio_unit, idal);
+    cio.line(7, "(a13)", fig_name);
+    cio.integer(8, nbyr);
+    cio.integer(9, iyr);
+    cio.integer(10, idaf);
+    cio.integer(11, idal);
     open_named(fig_unit, fig_name);
 
     // Records 12 to 45: weather options, gauges, forecast, weather file names.
-    skip_record();
-    io::read_list(cio_unit, igen);
-    io::read_list(cio_unit, pcpsim);
-    io::read_list(cio_unit, idt);
-    io::read_list(cio_unit, idist);
+    cio.integer(13, igen);
+    cio.integer(14, pcpsim);
+    cio.integer(15, idt);
+    cio.integer(16, idist);
     // Any other code would leave the mixed-exponential amounts without their
     // correction factor, and every wet day would get 0.1 mm.
     if (idist != 0 && idist != 1)
         stop_at_record(cio_unit, "the rainfall distribution code is " + std::to_string(idist) +
                                      ": it must be 0 (skewed normal) or 1 (mixed exponential)");
-    io::read_list(cio_unit, rexp);
-    io::read_list(cio_unit, nrgage);
+    cio.real(17, rexp);
+    cio.integer(18, nrgage);
     check_gauge_files(nrgage, "the number of precipitation files", "precipitation");
-    io::read_list(cio_unit, nrtot);
-    io::read_list(cio_unit, nrgfil);
-    io::read_list(cio_unit, tmpsim);
-    io::read_list(cio_unit, ntgage);
+    cio.integer(19, nrtot);
+    cio.integer(20, nrgfil);
+    cio.integer(21, tmpsim);
+    cio.integer(22, ntgage);
     check_gauge_files(ntgage, "the number of temperature files", "temperature");
-    io::read_list(cio_unit, nttot);
-    io::read_list(cio_unit, ntgfil);
-    io::read_list(cio_unit, slrsim);
-    io::read_list(cio_unit, nstot);
-    io::read_list(cio_unit, rhsim);
-    io::read_list(cio_unit, nhtot);
-    io::read_list(cio_unit, wndsim);
-    io::read_list(cio_unit, nwtot);
-    io::read_list(cio_unit, fcstyr);
-    io::read_list(cio_unit, fcstday);
-    io::read_list(cio_unit, fcstcycles);
-    skip_record();
+    cio.integer(23, nttot);
+    cio.integer(24, ntgfil);
+    cio.integer(25, slrsim);
+    cio.integer(26, nstot);
+    cio.integer(27, rhsim);
+    cio.integer(28, nhtot);
+    cio.integer(29, wndsim);
+    cio.integer(30, nwtot);
+    cio.integer(31, fcstyr);
+    cio.integer(32, fcstday);
+    cio.integer(33, fcstcycles);
     for (int row = 0; row < 3; ++row)
-        io::read_fmt(cio_unit, "(6a13)", rfile.entries().subspan(6 * row, 6));
-    skip_record();
+        cio.line(35 + row, "(6a13)", rfile.entries().subspan(6 * row, 6));
     for (int row = 0; row < 3; ++row)
-        io::read_fmt(cio_unit, "(6a13)", tfile.entries().subspan(6 * row, 6));
-    read_name(slrfile);
-    read_name(rhfile);
-    read_name(wndfile);
+        cio.line(39 + row, "(6a13)", tfile.entries().subspan(6 * row, 6));
+    cio.line(42, "(a13)", slrfile);
+    cio.line(43, "(a13)", rhfile);
+    cio.line(44, "(a13)", wndfile);
     Text<13> forecast_name;
-    read_name(forecast_name);
+    cio.line(45, "(a13)", forecast_name);
 
     // Rainfall steps of a day; 0 means daily rainfall.
     if (idt > 0) nstep = 1440 / idt;
@@ -219,13 +215,11 @@ void readfile() {
     }
 
     // Records 46 to 53: basin file and databases.
-    skip_record();
     Text<13> basin_name;
-    read_name(basin_name);
+    cio.line(47, "(a13)", basin_name);
     open_named(basin_unit, basin_name);
-    skip_record();
     Text<13> database_names[5];
-    for (Text<13>& name : database_names) read_name(name);
+    for (int k = 0; k < 5; ++k) cio.line(49 + k, "(a13)", database_names[k]);
     open_named(crop_unit, database_names[0]);
     open_named(till_unit, database_names[1]);
     open_named(pest_unit, database_names[2]);
@@ -234,16 +228,14 @@ void readfile() {
 
     // Records 54 to 71: project and analysis options, print options and the
     // output selections.
-    skip_record();
-    io::read_list(cio_unit, isproj);
-    io::read_list(cio_unit, iclb);
-    read_name(calfile);
-    skip_record();
-    io::read_list(cio_unit, iprint);
-    io::read_list(cio_unit, nyskip);
-    io::read_list(cio_unit, ilog);
-    io::read_list(cio_unit, iprp);
-    io::read_list(cio_unit, iprs);
+    cio.integer(55, isproj);
+    cio.integer(56, iclb);
+    cio.line(57, "(a13)", calfile);
+    cio.integer(59, iprint);
+    cio.integer(60, nyskip);
+    cio.integer(61, ilog);
+    cio.integer(62, iprp);
+    cio.integer(63, iprs);
     skip_record();
     read_selection(ipdvar, 20, reach_variables, "reach output variable");
     skip_record();

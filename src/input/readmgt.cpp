@@ -7,6 +7,7 @@
 
 #include "input/input.hpp"
 #include "input/input_errors.hpp"
+#include "input/record_layout.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/text.hpp"
@@ -59,11 +60,6 @@ struct YearCounters {
     int continuous_pesticide = 0;
 };
 
-void skip_record() {
-    Text<1> ignored;
-    io::read_fmt(mgt_unit, "(a)", ignored);
-}
-
 // A slot beyond the extent that the counting pass gave the arrays of its kind
 // is an input error: the store has no room for the operation.
 void check_slot(int slot, int extent, int year, const char* kind) {
@@ -87,6 +83,16 @@ void check_record(std::int32_t number, std::int32_t last, const char* field, con
                                      ") is not in the " + database + " database (1-" + std::to_string(last) + ")");
 }
 
+// A crop that a project plants must have the growth curves that the crop
+// database could not give it.
+void require_growth_curves(std::int32_t crop, const char* field) {
+    if (crop_nocurve(crop) != 0)
+        stop_at_record(mgt_unit, "crop " + std::to_string(crop) + " " + std::string(cpnm(crop).trimmed()) + " (" +
+                                     field + ") cannot grow: its entry in the crop database (line " +
+                                     std::to_string(crop_nocurve(crop)) +
+                                     ") gives it no growth curve, as the warning in input.std says");
+}
+
 // Nitrogen expected in the yield of crop p, kg N/ha.
 float expected_yield_n(std::int32_t p) {
     const float c = hvsti(p) < 1.0f ? 350.0f : 1000.0f;
@@ -106,25 +112,25 @@ void readmgt() {
     const int hru = ihru;
     std::int32_t start_plant = 0;
 
-    // Header, records 1 to 30.
-    skip_record();
-    io::read_list(mgt_unit, nmgt(hru));
-    skip_record();
-    io::read_list(mgt_unit, igro(hru));
-    io::read_list(mgt_unit, start_plant);
-    if (igro(hru) == 1) check_record(start_plant, mcrdb, "the plant growing at the start", "crop");
-    io::read_list(mgt_unit, laiday(hru));
-    io::read_list(mgt_unit, bio_ms(hru));
-    io::read_list(mgt_unit, phu_plt(1, 1, hru));
-    skip_record();
-    io::read_list(mgt_unit, biomix(hru));
-    io::read_list(mgt_unit, cn2(hru));
-    io::read_list(mgt_unit, usle_p(hru));
-    io::read_list(mgt_unit, bio_min(hru));
-    io::read_list(mgt_unit, filterw(hru));
-    skip_record();
-    io::read_list(mgt_unit, iurban(hru));
-    io::read_list(mgt_unit, urblu(hru));
+    // Header, records 1 to 30, as the layout that the count walks too.
+    record_layout::Walker header(mgt_unit, record_layout::management_file());
+    header.integer(2, nmgt(hru));
+    header.integer(4, igro(hru));
+    header.integer(5, start_plant);
+    if (igro(hru) == 1) {
+        check_record(start_plant, mcrdb, "the plant growing at the start", "crop");
+        require_growth_curves(start_plant, "the plant growing at the start");
+    }
+    header.real(6, laiday(hru));
+    header.real(7, bio_ms(hru));
+    header.real(8, phu_plt(1, 1, hru));
+    header.real(10, biomix(hru));
+    header.real(11, cn2(hru));
+    header.real(12, usle_p(hru));
+    header.real(13, bio_min(hru));
+    header.real(14, filterw(hru));
+    header.integer(16, iurban(hru));
+    header.integer(17, urblu(hru));
     if (iurban(hru) == 2 && urblu(hru) < 1) urblu(hru) = 1;
     if (iurban(hru) > 0) {
         // The curve-number blend below reads the urban type's row; a row that
@@ -136,22 +142,19 @@ void readmgt() {
                                          " is not in the urban database (urban code " + std::to_string(iurban(hru)) +
                                          ")");
     }
-    skip_record();
-    io::read_list(mgt_unit, irrsc(hru));
-    io::read_list(mgt_unit, irrno(hru));
-    io::read_list(mgt_unit, flowmin(hru));
-    io::read_list(mgt_unit, divmax(hru));
-    io::read_list(mgt_unit, flowfr(hru));
-    skip_record();
-    io::read_list(mgt_unit, ddrain(hru));
-    io::read_list(mgt_unit, tdrain(hru));
-    io::read_list(mgt_unit, gdrain(hru));
-    skip_record();
-    io::read_list(mgt_unit, nrot(hru));
+    header.integer(19, irrsc(hru));
+    header.integer(20, irrno(hru));
+    header.real(21, flowmin(hru));
+    header.real(22, divmax(hru));
+    header.real(23, flowfr(hru));
+    header.real(25, ddrain(hru));
+    header.real(26, tdrain(hru));
+    header.real(27, gdrain(hru));
+    header.integer(29, nrot(hru));
     if (nrot(hru) + 1 > mnr)
         stop_at_record(mgt_unit, std::to_string(nrot(hru)) + " rotation years do not fit the store (room for " +
                                      std::to_string(mnr - 1) + ")");
-    skip_record();
+    header.pass_all();
 
     // A pothole impounds its water when each rotation year begins.
     if (ipot(hru) == hru)
@@ -250,6 +253,7 @@ void readmgt() {
             const int n = ++count.crop;
             check_slot(n + 1, crop_extent, year, "plantings");
             check_record(op.i1, mcrdb, "columns 20-23", "crop");
+            require_growth_curves(op.i1, "columns 20-23");
             iplant(year, n, hru) = date;
             if (has_hu) phup(year, n, hru) = op.hu > 0.5f ? 0.15f : op.hu;
             float heat_units = op.r4;

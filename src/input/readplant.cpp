@@ -22,11 +22,24 @@ namespace tavisk {
 using namespace tavisk::parm;
 using input_records::check_database_number;
 using input_records::DatabaseRecords;
-using input_errors::refuse_record;
 
 namespace {
 
 constexpr int crop_unit = 104;
+constexpr int input_summary_unit = 1;  // "input.std"
+
+// A crop whose points give no curve: a shared database may hold such an
+// entry for a crop that no project plants, so the entry is kept with its
+// curve coefficients at 0 and a warning; a project that plants it stops at
+// the planting (see crop_without_curves).
+void refuse_curves(int slot, long line, const std::string& reason) {
+    const std::string where = io::file_name(crop_unit) + " line " + std::to_string(line);
+    if (crop_nocurve(slot) == 0) crop_nocurve(slot) = static_cast<std::int32_t>(line);
+    if (io::is_open(input_summary_unit))
+        io::write_fmt(input_summary_unit, "(a)",
+                      "WARNING: " + where + ": " + reason +
+                          "; its growth curves are set to 0 and a project that plants it stops");
+}
 // Ambient CO2 concentration, ppmv, of the radiation-use efficiency bio_e.
 constexpr float ambient_co2 = 330.0f;
 
@@ -54,7 +67,7 @@ std::string crop_label(int number, const Text<4>& code) {
 // (f1 - f3) (1 - x / (x + exp(a - b x))) + f3 of the heat-unit fraction x, with
 // the curve through 1 - (f2 - f3)/(f1 - f3) at half maturity and close to 1 at
 // maturity. The fractions are nudged apart as little as needed first.
-void fit_uptake_curve(FArray<float, 2>& fractions, int slot, FArray<float, 1>& shape1, FArray<float, 1>& shape2,
+bool fit_uptake_curve(FArray<float, 2>& fractions, int slot, FArray<float, 1>& shape1, FArray<float, 1>& shape2,
                       long line, const std::string& label, const char* nutrient) {
     if (fractions(1, slot) - fractions(2, slot) < 0.0001f) fractions(2, slot) = fractions(1, slot) - 0.0001f;
     if (fractions(2, slot) - fractions(3, slot) < 0.0001f) fractions(3, slot) = 0.75f * fractions(3, slot);
@@ -63,16 +76,18 @@ void fit_uptake_curve(FArray<float, 2>& fractions, int slot, FArray<float, 1>& s
     shape2(slot) = 0.0f;
     // Equal fractions at emergence and maturity (all three 0, say) need no
     // curve: the span it scales is 0, so the fraction is f3 all season.
-    if (span == 0.0f) return;
+    if (span == 0.0f) return true;
     const float y_half = 1.0f - (fractions(2, slot) - fractions(3, slot)) / span;
     const float y_mature = 1.0f - 0.00001f / span;
-    if (!curve_exists(0.5f, y_half, 1.0f, y_mature))
-        refuse_record(crop_unit,
+    if (!curve_exists(0.5f, y_half, 1.0f, y_mature)) {
+        refuse_curves(slot, line,
                       label + ": the " + nutrient + " fractions " + format_number(fractions(1, slot)) + ", " +
                           format_number(fractions(2, slot)) + " and " + format_number(fractions(3, slot)) +
-                          " (emergence, half maturity, maturity) do not fall from emergence to maturity",
-                      line);
+                          " (emergence, half maturity, maturity) do not fall from emergence to maturity");
+        return false;
+    }
     ascrv(y_half, y_mature, 0.5f, 1.0f, shape1(slot), shape2(slot));
+    return true;
 }
 
 }  // namespace
@@ -158,6 +173,7 @@ void readplant() {
 
         // A record number given twice keeps the later entry whole, its curves
         // included.
+        crop_nocurve(slot) = 0;
         leaf1(slot) = 0.0f;
         leaf2(slot) = 0.0f;
         wac21(slot) = 0.0f;
@@ -172,14 +188,15 @@ void readplant() {
         // Open water and covers without biomass growth need no growth curves.
         if (bio_e(slot) <= 0.0f || code == "WATR") continue;
 
-        if (!curve_exists(season_1, leaf_area_1, season_2, leaf_area_2))
-            refuse_record(crop_unit,
+        const bool leaf_curve = curve_exists(season_1, leaf_area_1, season_2, leaf_area_2);
+        if (leaf_curve)
+            ascrv(leaf_area_1, leaf_area_2, season_1, season_2, leaf1(slot), leaf2(slot));
+        else
+            refuse_curves(slot, growth_line,
                           label + ": the leaf-area points " + format_point(season_1, leaf_area_1) + " and " +
                               format_point(season_2, leaf_area_2) +
                               " define no leaf-area curve: the season fractions must differ and be above 0, the "
-                              "leaf-area fractions above 0 and below 1",
-                          growth_line);
-        ascrv(leaf_area_1, leaf_area_2, season_1, season_2, leaf1(slot), leaf2(slot));
+                              "leaf-area fractions above 0 and below 1");
 
         // Radiation-use efficiency against CO2, through the ambient and the
         // elevated concentration; an elevated point equal to the ambient one
@@ -196,8 +213,14 @@ void readplant() {
         if (minimum_c < 0.0001f) minimum_c = 0.001f;
         cvm(slot) = std::log(minimum_c);
 
-        fit_uptake_curve(pltnfr, slot, bio_n1, bio_n2, nutrient_line, label, "nitrogen");
-        fit_uptake_curve(pltpfr, slot, bio_p1, bio_p2, nutrient_line, label, "phosphorus");
+        if (fit_uptake_curve(pltnfr, slot, bio_n1, bio_n2, nutrient_line, label, "nitrogen"))
+            (void)fit_uptake_curve(pltpfr, slot, bio_p1, bio_p2, nutrient_line, label, "phosphorus");
+        // A crop that lacks one curve gets none: all its coefficients at 0.
+        if (crop_nocurve(slot) != 0) {
+            leaf1(slot) = leaf2(slot) = 0.0f;
+            bio_n1(slot) = bio_n2(slot) = 0.0f;
+            bio_p1(slot) = bio_p2(slot) = 0.0f;
+        }
 
         // Stomatal conductance declines linearly above a vapour pressure
         // deficit of 1 kPa, to the given fraction at the given deficit. A

@@ -55,8 +55,8 @@ void readrte() {
     optional.values(ch_fpr(reach));
     optional.values(ch_eqn(reach));
     optional.values(ch_crht(reach));
+    // A file that ends before the monthly record has no monthly values.
     float erodibility_by_month[12] = {};
-    for (int month = 1; month <= 12; ++month) erodibility_by_month[month - 1] = ch_erodmo(reach, month);
     optional.fixed("(12f6.2)", std::span<float>(erodibility_by_month));
     for (int month = 1; month <= 12; ++month) ch_erodmo(reach, month) = erodibility_by_month[month - 1];
 

@@ -122,6 +122,10 @@ void apply_defaults(int hru, float anion_default, bool conductivity_by_group) {
         }
         if (sol_bd(layer, hru) <= 1.e-6f) sol_bd(layer, hru) = 1.3f;
         if (sol_bd(layer, hru) > 2.0f) sol_bd(layer, hru) = 2.0f;
+        // The soil reader has already held every layer's available water
+        // within 0.01 and 0.80 (a deliberate bound: a layer without storage
+        // would take up no water), so this default only serves soil_par,
+        // which repeats the layer defaults without that bound.
         if (sol_awc(layer, hru) <= 0.0f) sol_awc(layer, hru) = 0.005f;
     }
 }

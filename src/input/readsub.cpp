@@ -8,6 +8,7 @@
 
 #include "input/input.hpp"
 #include "input/input_errors.hpp"
+#include "input/record_layout.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/text.hpp"
@@ -133,17 +134,17 @@ void readsub() {
     float sub_snow0 = 0.0f;
     float tributary_length = 0.0f;
 
-    skip_record();
-    io::read_list(sub_unit, sub_km(sub));
+    // Records 1 to 53, as the layout that the count walks too.
+    record_layout::Walker header(sub_unit, record_layout::subbasin_file());
+    header.real(2, sub_km(sub));
     // A subbasin without an area gets 1 km2 before its HRUs take their areas
     // from it, so that no HRU has an area of 0.
     if (sub_km(sub) <= 0.0f) sub_km(sub) = 1.0f;
     if (isproj == 2)
-        io::read_fmt(sub_unit, "(f8.4,f4.2,5f8.3)", harg_petco(sub), cncoef_sub(sub), sub_smfmx(sub), sub_smfmn(sub),
-                     sub_sftmp(sub), sub_smtmp(sub), sub_timp(sub));
+        header.line(3, "(f8.4,f4.2,5f8.3)", harg_petco(sub), cncoef_sub(sub), sub_smfmx(sub), sub_smfmn(sub),
+                    sub_sftmp(sub), sub_smtmp(sub), sub_timp(sub));
     else {
         // Not given: each takes its default below.
-        skip_record();
         harg_petco(sub) = 0.0f;
         cncoef_sub(sub) = 0.0f;
         sub_smfmx(sub) = 0.0f;
@@ -152,61 +153,51 @@ void readsub() {
         sub_smtmp(sub) = 0.0f;
         sub_timp(sub) = 0.0f;
     }
-    skip_record();
-    io::read_list(sub_unit, sub_lat(sub));
-    io::read_list(sub_unit, sub_elev(sub));
-    io::read_list(sub_unit, irgage(sub));
+    header.real(5, sub_lat(sub));
+    header.real(6, sub_elev(sub));
+    header.integer(7, irgage(sub));
     check_gauge_column(irgage(sub), "irgage", pcpsim == 1, std::min(nrtot, mrg), "precipitation");
-    io::read_list(sub_unit, itgage(sub));
+    header.integer(8, itgage(sub));
     check_gauge_column(itgage(sub), "itgage", tmpsim == 1, std::min(nttot, mrg), "temperature");
-    io::read_list(sub_unit, isgage(sub));
+    header.integer(9, isgage(sub));
     check_gauge_column(isgage(sub), "isgage", slrsim == 1, std::min(nstot, mrg), "solar radiation");
-    io::read_list(sub_unit, ihgage(sub));
+    header.integer(10, ihgage(sub));
     check_gauge_column(ihgage(sub), "ihgage", rhsim == 1, std::min(nhtot, mrg), "relative humidity");
-    io::read_list(sub_unit, iwgage(sub));
+    header.integer(11, iwgage(sub));
     check_gauge_column(iwgage(sub), "iwgage", wndsim == 1 && ipet == 1, std::min(nwtot, mrg), "wind speed");
-    io::read_fmt(sub_unit, "(a13)", wgn_file);
+    header.line(12, "(a13)", wgn_file);
     caps(wgn_file);
     io::open_input(103, wgn_file.trimmed());
-    io::read_list(sub_unit, fcst_reg(sub));
+    header.integer(13, fcst_reg(sub));
     check_forecast_region(fcst_reg(sub));
-    skip_record();
-    skip_record();
-    io::read_fmt(sub_unit, "(10f8.3)", elevb.column(sub));
-    skip_record();
-    io::read_fmt(sub_unit, "(10f8.3)", elevb_fr.column(sub));
-    skip_record();
-    io::read_fmt(sub_unit, "(10f8.3)", std::span<float>(band_snow0));
-    io::read_list(sub_unit, plaps(sub));
-    io::read_list(sub_unit, tlaps(sub));
-    io::read_list(sub_unit, sub_snow0);
-    skip_record();
-    io::read_list(sub_unit, tributary_length);
-    io::read_list(sub_unit, ch_s(1, sub));
-    io::read_list(sub_unit, ch_w(1, sub));
-    io::read_list(sub_unit, ch_k(1, sub));
-    io::read_list(sub_unit, ch_n(1, sub));
-    skip_record();
-    io::read_fmt(sub_unit, "(a13)", pond_file);
+    header.line(16, "(10f8.3)", elevb.column(sub));
+    header.line(18, "(10f8.3)", elevb_fr.column(sub));
+    header.line(20, "(10f8.3)", std::span<float>(band_snow0));
+    header.real(21, plaps(sub));
+    header.real(22, tlaps(sub));
+    header.real(23, sub_snow0);
+    header.real(25, tributary_length);
+    header.real(26, ch_s(1, sub));
+    header.real(27, ch_w(1, sub));
+    header.real(28, ch_k(1, sub));
+    header.real(29, ch_n(1, sub));
+    header.line(31, "(a13)", pond_file);
     caps(pond_file);
     io::open_input(104, pond_file.trimmed());
-    skip_record();
-    io::read_fmt(sub_unit, "(a13)", wus_file);
+    header.line(33, "(a13)", wus_file);
     caps(wus_file);
     io::open_input(105, wus_file.trimmed());
-    skip_record();
-    io::read_list(sub_unit, co2(sub));
-    skip_record();
+    header.real(35, co2(sub));
     // Monthly adjustments, January-June and July-December on two records each.
     FArray<float, 2>* adjustments[] = {&rfinc, &tmpinc, &radinc, &huminc};
+    int record = 37;
     for (FArray<float, 2>* adjustment : adjustments) {
         const std::ptrdiff_t stride = adjustment->extent(1);
-        io::read_fmt(sub_unit, "(6f8.3)", io::Strided<float>{&(*adjustment)(sub, 1), 6, stride});
-        skip_record();
-        io::read_fmt(sub_unit, "(6f8.3)", io::Strided<float>{&(*adjustment)(sub, 7), 6, stride});
-        skip_record();
+        header.line(record, "(6f8.3)", io::Strided<float>{&(*adjustment)(sub, 1), 6, stride});
+        header.line(record + 2, "(6f8.3)", io::Strided<float>{&(*adjustment)(sub, 7), 6, stride});
+        record += 4;
     }
-    io::read_list(sub_unit, hrutot(sub));
+    header.integer(53, hrutot(sub));
     if (hrutot(sub) < 0)
         stop_at_record(sub_unit, "the number of HRUs is " + std::to_string(hrutot(sub)) + ", below 0");
     skip_record();

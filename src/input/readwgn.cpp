@@ -33,7 +33,10 @@ void read_months(float* january, std::ptrdiff_t stride) {
 
 // The standard normal deviates of the correction draws, month after month.
 // They depend only on the starting seed, which every subbasin shares, so they
-// are drawn once and reused while the seed stays the same.
+// are drawn once and reused while the seed stays the same. The cache lies
+// outside the store on purpose and outlives its release and later calls of
+// the entry routine: being a function of the seed alone, and drawn anew
+// whenever the seed differs, it can never hand a run another run's values.
 const float* correction_deviates(int start_seed) {
     static float deviates[12 * correction_draws];
     static bool drawn = false;

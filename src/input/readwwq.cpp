@@ -24,7 +24,8 @@ void default_not_positive(float& value, float fallback) {
 void readwwq() {
     // Every record is optional; without a file (a blank name in the basin
     // file) every constant takes its default.
-    if (io::is_open(watershed_quality_unit)) {
+    const bool named = watershed_quality_file_opened();
+    if (named) {
         CheckedRecords records(watershed_quality_unit);
         records.heading();
         records.values(lao);
@@ -80,7 +81,7 @@ void readwwq() {
         rhoq = rhoq / 24.0f;
     }
 
-    io::close(watershed_quality_unit);
+    if (named) io::close(watershed_quality_unit);
 }
 
 }  // namespace tavisk

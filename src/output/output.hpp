@@ -36,6 +36,44 @@ void header();
 // The final summary of the standard report, after the average-annual close.
 void stdaa();
 
+// ---- The period tables of the next output work: hrumon, hruyr, hruaa,
+// impndmon, impndyr, impndaa, submon, subyr, subaa, rchday, rchmon, rchyr,
+// rchaa, rseday, rsedmon, rsedyr, rsedaa ----
+// The month routines of the reach and sediment tables take the month's day
+// count; the average-annual ones the number of simulated years.
+void hrumon();
+void hruyr();
+void hruaa(float& years);
+void impndmon();
+void impndyr();
+void impndaa(float& years);
+void submon();
+void subyr();
+void subaa(float& years);
+void rchday();
+void rchmon(std::int32_t& days);
+void rchyr();
+void rchaa(float& years);
+void rseday();
+void rsedmon(std::int32_t& days);
+void rsedyr();
+void rsedaa(float& years);
+
+// ---- Period closes and closing balances ----
+// The closing balances of one family of water bodies and of the soil water.
+void swbl(float& final_snow, float& irrigation);
+void vbl(float& evaporation, float& seepage, float& rainfall, float& inflow, float& outflow, float& volume_residual,
+         float& sediment_residual, float& sediment_in, float& sediment_out, float& sediment_lost, float& final_volume,
+         float& final_sediment, float& area);
+// The yearly close, called by writem after each month close.
+void writea();
+// The water and sediment stores that the closing balances start from, taken
+// once per scenario at the start of the first year after the warm-up years.
+void balance_start();
+// The number of simulated years after the warm-up years, partial first and
+// last years counted as fractions of their own calendar year.
+float simulated_years();
+
 namespace output {
 
 // The dated title block that heads the input summary, the report's title page

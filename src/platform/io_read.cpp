@@ -79,14 +79,15 @@ private:
 // ---------------------------------------------------------------------------
 // Messages.
 
-// A text found in a file, as a message shows it: control bytes escaped and a
-// long text cut, so that binary junk or an endless line gives a readable line.
+// A text found in a file, as a message shows it: bytes outside printable
+// ASCII escaped and a long text cut, so that binary junk or an endless line
+// gives a readable line.
 std::string shown(std::string_view text) {
     constexpr std::size_t limit = 40;
     std::string out;
     for (std::size_t k = 0; k < text.size() && k < limit; ++k) {
         const auto c = static_cast<unsigned char>(text[k]);
-        if (c < 0x20 || c == 0x7f) {
+        if (c < 0x20 || c >= 0x7f) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\x%02x", c);
             out += escape;
@@ -105,11 +106,15 @@ std::string where(const RecordSource& source) {
 // The end of the file where a read needs another record. `number` is the
 // element still to be read (0 when the read has no more items to fill).
 [[noreturn]] void stop_at_end(const RecordSource& source, std::size_t number) {
-    const std::string what = number > 0 ? "item " + std::to_string(number) : std::string("the end of the read");
+    const std::string what = number > 0 ? "item " + std::to_string(number) : std::string("the rest of the read");
     if (source.missing())
         stop_run("tavisk: " + source.name() + ": the file does not exist (needed a record for " + what + ")", 2);
     if (source.line() == 0) stop_run("tavisk: " + source.name() + ": the file is empty (needed a record for " + what + ")", 2);
-    stop_run(where(source) + "the file ends before " + what, 2);
+    // Name the line that was due, not the last one present.
+    stop_run("tavisk: " + source.name() + " line " + std::to_string(source.line() + 1) +
+                 ": the file ends before this line, which should hold " + what +
+                 (number > 0 ? " of the read" : ""),
+             2);
 }
 
 // ---------------------------------------------------------------------------
@@ -222,8 +227,19 @@ bool parse_decimal(std::string_view s, int implied, int scale, bool empty_is_zer
         }
     }
     if (digits == 0) {
-        // A blank field, or a sign alone, reads 0; a point makes it a signed zero.
-        if (k != s.size() || !empty_is_zero) return false;
+        // A blank field, or a sign alone, reads 0; a point makes it a signed
+        // zero. So does a field that holds only an exponent ("E3", "-.D-2"):
+        // the missing mantissa is 0, as other programs' data may have it.
+        if (!empty_is_zero) return false;
+        if (k != s.size()) {
+            const char c = s[k];
+            if (c != 'e' && c != 'E' && c != 'd' && c != 'D' && c != 'q' && c != 'Q') return false;
+            ++k;
+            if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+            if (k == s.size()) return false;
+            for (; k < s.size(); ++k)
+                if (!is_digit(s[k])) return false;
+        }
         out = negative && point ? -T(0) : T(0);
         return true;
     }
@@ -422,7 +438,8 @@ private:
         ++pos_;
         value.kind = Value::quoted;
         std::size_t close = record_.find(c, pos_);
-        if (close != npos && (close + 1 >= record_.size() || record_[close + 1] != c)) {
+        if (close != npos && (close + 1 >= record_.size() || record_[close + 1] != c) &&
+            record_.substr(pos_, close - pos_).find('\r') == npos) {
             value.text = record_.substr(pos_, close - pos_);
             pos_ = close + 1;
         } else {
@@ -446,6 +463,9 @@ private:
                 pos_ = close + 1;
                 break;
             }
+            // A carriage return is a line end, which adds nothing to the
+            // text, as a line feed adds nothing (files with CR line ends).
+            text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
             value.text = text;
         }
         if (pos_ < record_.size() && !is_separator(record_[pos_])) {

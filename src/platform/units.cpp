@@ -3,10 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/stop.hpp"
 
@@ -14,14 +13,23 @@ namespace tavisk::io {
 namespace {
 
 constexpr std::size_t flush_threshold = 1 << 16;
+// Input is read through a buffer of this size, so that the memory of a run
+// does not grow with the size of its input files. A record longer than the
+// buffer widens it to the record's length.
+constexpr std::size_t input_buffer_size = 1 << 16;
 
 struct Unit {
     std::string name;
-    // Reading: the whole file, and where the next record starts.
-    std::string content;
-    std::size_t position = 0;
+    // Reading: the file, the part of it in the buffer (bytes `begin` to `end`),
+    // and the number of the record last returned.
+    std::FILE* in = nullptr;
+    std::vector<char> buffer;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool at_end = false;    // nothing more to read into the buffer
+    bool at_start = true;   // the buffer has not been filled since the file was opened or rewound
     long record = 0;
-    bool loaded = false;   // content holds the file as it is on disk
+    bool loaded = false;   // the file is open for reading as it is on disk
     bool pad = true;       // short records read as if padded with blanks
     bool missing = false;  // the file did not exist when it was opened (and was not written since)
     // Writing: records not yet on disk.
@@ -57,28 +65,67 @@ void flush(Unit& u) {
     if (failed) stop_run("tavisk: " + u.name + ": cannot write the file: " + std::strerror(errno), 2);
 }
 
-void load(Unit& u) {
-    u.content.clear();
-    u.position = 0;
+void close_input(Unit& u) {
+    if (u.in != nullptr) std::fclose(u.in);
+    u.in = nullptr;
+    u.begin = u.end = 0;
+    u.at_end = true;
+    u.loaded = false;
+}
+
+// Back to the first record, with an empty buffer.
+void restart(Unit& u) {
+    u.begin = u.end = 0;
+    u.at_end = u.in == nullptr;
+    u.at_start = true;
     u.record = 0;
-    std::FILE* f = std::fopen(u.name.c_str(), "rb");
-    if (f == nullptr) {
+}
+
+// Connects the unit to its file for reading, from the first record.
+void load(Unit& u) {
+    close_input(u);
+    u.in = std::fopen(u.name.c_str(), "rb");
+    if (u.in == nullptr) {
         u.missing = (errno == ENOENT);
         if (!u.missing) stop_run("tavisk: " + u.name + ": cannot open the file: " + std::strerror(errno), 2);
-        u.loaded = true;
-        return;
+    } else {
+        u.missing = false;
+        if (u.buffer.size() < input_buffer_size) u.buffer.resize(input_buffer_size);
     }
-    u.missing = false;
-    char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) u.content.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) stop_run("tavisk: " + u.name + ": cannot read the file", 2);
+    restart(u);
     u.loaded = true;
 }
 
+// Reads more of the file behind the bytes not yet taken; false when the file
+// has nothing more.
+bool fill(Unit& u) {
+    if (u.at_end) return false;
+    if (u.begin > 0) {
+        std::memmove(u.buffer.data(), u.buffer.data() + u.begin, u.end - u.begin);
+        u.end -= u.begin;
+        u.begin = 0;
+    }
+    if (u.end == u.buffer.size()) u.buffer.resize(u.buffer.size() * 2);  // a record longer than the buffer
+    const std::size_t n = std::fread(u.buffer.data() + u.end, 1, u.buffer.size() - u.end, u.in);
+    if (n == 0) {
+        if (std::ferror(u.in) != 0) stop_run("tavisk: " + u.name + ": cannot read the file", 2);
+        u.at_end = true;
+        return false;
+    }
+    u.end += n;
+    if (u.at_start) {
+        u.at_start = false;
+        // A byte-order mark that editors put at the start of a text saved as
+        // UTF-8 is no part of the first record.
+        if (u.end >= 3 && static_cast<unsigned char>(u.buffer[0]) == 0xef &&
+            static_cast<unsigned char>(u.buffer[1]) == 0xbb && static_cast<unsigned char>(u.buffer[2]) == 0xbf)
+            u.begin = 3;
+    }
+    return true;
+}
+
 void release(Unit& u) {
+    close_input(u);
     flush(u);
     if (u.out != nullptr) std::fclose(u.out);
     u.out = nullptr;
@@ -134,8 +181,11 @@ void rewind(int unit) {
         u->loaded = false;
     }
     u->writing = false;
-    u->position = 0;
-    u->record = 0;
+    if (u->in != nullptr) {
+        if (std::fseek(u->in, 0, SEEK_SET) != 0) stop_run("tavisk: " + u->name + ": cannot rewind the file", 2);
+        std::clearerr(u->in);
+    }
+    restart(*u);
 }
 
 bool is_open(int unit) { return find(unit) != nullptr; }
@@ -163,6 +213,7 @@ void close_all() {
         (void)number;
         if (u->out != nullptr) std::fclose(u->out);
         u->out = nullptr;
+        close_input(*u);
     }
     units.clear();
 }
@@ -176,10 +227,14 @@ bool next_record(int unit, std::string_view& record, bool carriage_return_ends) 
         return false;
     }
     if (!u.loaded) load(u);
-    if (u.position >= u.content.size()) return false;
-    const char* begin = u.content.data() + u.position;
-    const std::size_t left = u.content.size() - u.position;
-    const void* nl = std::memchr(begin, '\n', left);
+    const void* nl = nullptr;
+    for (;;) {
+        if (u.begin < u.end) nl = std::memchr(u.buffer.data() + u.begin, '\n', u.end - u.begin);
+        if (nl != nullptr || !fill(u)) break;
+    }
+    if (u.begin >= u.end) return false;
+    const char* begin = u.buffer.data() + u.begin;
+    const std::size_t left = u.end - u.begin;
     std::size_t length = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - begin) : left;
     std::size_t advance = nl ? length + 1 : length;
     if (length > 0 && begin[length - 1] == '\r') --length;
@@ -189,10 +244,19 @@ bool next_record(int unit, std::string_view& record, bool carriage_return_ends) 
             advance = length + 1;
         }
     }
-    u.position += advance;
+    u.begin += advance;
     ++u.record;
     record = std::string_view(begin, length);
     return true;
+}
+
+bool at_end(int unit) {
+    Unit& u = require(unit);
+    if (u.writing) return true;
+    if (!u.loaded) load(u);
+    while (u.begin >= u.end)
+        if (!fill(u)) return true;
+    return false;
 }
 
 long record_number(int unit) {
@@ -217,6 +281,7 @@ void append_record(int unit, std::string_view record) {
     if (u.out == nullptr) {
         // Writing a unit opened for reading, or a rewound one, writes the file anew
         // from its start (a sequential write after a rewind ends the file there).
+        close_input(u);
         u.out = std::fopen(u.name.c_str(), "wb");
         if (u.out == nullptr) stop_run("tavisk: " + u.name + ": cannot write the file: " + std::strerror(errno), 2);
         u.missing = false;

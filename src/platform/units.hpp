@@ -31,11 +31,16 @@ void close_all();
 // ---- record access, for the read and write engines ----
 
 // The next record of an input unit, without its line end (LF, and a CR before
-// it). Returns false at the end of the file. The unit must be open.
+// it). Returns false at the end of the file. The unit must be open. The file
+// is read through a bounded buffer: the record stays valid until the next
+// record access, rewind or close of the same unit. A UTF-8 byte-order mark at
+// the start of the file is no part of its first record.
 bool next_record(int unit, std::string_view& record);
 // The same, for formatted reads: these also end a record at a carriage return
 // inside the line, and the rest of the line is the next record.
 bool next_record(int unit, std::string_view& record, bool carriage_return_ends);
+// True when an input unit has no record left to read.
+bool at_end(int unit);
 // The number (from 1) of the record last returned by next_record on the unit.
 long record_number(int unit);
 // Short records of a unit read with a format are padded with blanks (the

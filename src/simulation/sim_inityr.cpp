@@ -1,5 +1,6 @@
 // Start of a simulated year: the operation counters and the yearly values of
 // every HRU, and once per scenario the period sums after the warm-up years.
+#include "output/output.hpp"
 #include "platform/export.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
@@ -25,6 +26,9 @@ void sim_inityr() {
         bio_aams.fill(0.0f);
         lai_aamx.fill(0.0f);
         iskip = 1;
+        // The closing balances compare the stores of this moment with the
+        // fluxes summed from here on.
+        balance_start();
     }
 }
 

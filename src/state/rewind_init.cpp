@@ -88,6 +88,10 @@ void rewind_init() {
     restore_saved_values(2);
     clear(dtot, immo, ndmo, ffcst);
 
+    // The basin pesticide applied is a total of the scenario like the
+    // pesticide decayed: a second scenario starts it from zero.
+    clear(wshd_pstap);
+
     // 3. Weather sources and the weather generator's memory: every measured
     // file is read from the first simulated day again, and yesterday was dry.
     set_to_one(ifirstpcp, ifirstt, npcp);

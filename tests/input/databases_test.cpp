@@ -156,7 +156,7 @@ TEST_F(ReadplantTest, CurvesWithoutASolutionStayFinite) {
     EXPECT_TRUE(std::isfinite(bio_n1(1)) && std::isfinite(vpd2(2)));
 }
 
-TEST_F(ReadplantTest, RefusesEntriesWithoutASlotOrALeafAreaCurve) {
+TEST_F(ReadplantTest, RefusesEntriesWithoutASlotOrANumber) {
     struct Case {
         const char* what;
         Crop crop;
@@ -165,26 +165,60 @@ TEST_F(ReadplantTest, RefusesEntriesWithoutASlotOrALeafAreaCurve) {
     std::vector<Case> cases;
     Crop beyond;
     beyond.head = "11 CORN 4";
-    cases.push_back({"beyond the counted crops", beyond, "line 1: crop number 11 lies outside 1 to 10"});
-    Crop shared;
-    shared.growth = "39.0 0.50 6.00 0.15 0.05 0.15 0.95 0.70 2.50 2.00";
-    cases.push_back(
-        {"leaf points sharing their season fraction", shared, "line 2: crop 1 (CORN): the leaf-area points"});
-    Crop full;
-    full.growth = "39.0 0.50 6.00 0.15 0.05 0.50 1.00 0.70 2.50 2.00";
-    cases.push_back({"a leaf-area fraction of 1", full, "line 2: crop 1 (CORN): the leaf-area points"});
-    Crop rising;
-    rising.nutrients = "25.0 8.0 0.0140 0.0016 0.0200 0.0300 0.0500 0.0048 0.0018 0.0014";
-    cases.push_back({"nitrogen fractions rising", rising, "line 3: crop 1 (CORN): the nitrogen fractions"});
+    cases.push_back({"beyond the counted crops", beyond, "tavisk: crops.db line 1: crop number 11 lies outside 1 to 10"});
     Crop text;
     text.growth = "39.0 half 6.00 0.15 0.05 0.50 0.95 0.70 2.50 2.00";
-    cases.push_back({"a value that is no number", text, "line 2: the second record of a crop entry"});
+    cases.push_back({"a value that is no number", text, "tavisk: crops.db line 2: the second record of a crop entry"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         create_store();
         open_file(104, "crops.db", lines(c.crop.records()));
         const std::string message = stop_message([] { readplant(); });
-        EXPECT_NE(message.find(std::string("crops.db ") + c.expected), std::string::npos) << message;
+        EXPECT_EQ(message.rfind(c.expected, 0), 0u) << message;
+        io::close_all();
+    }
+}
+
+TEST_F(ReadplantTest, AnEntryWithoutCurvesIsKeptWithAWarning) {
+    // A shared database may hold a crop whose points give no curve: the
+    // entry is stored with its curve coefficients at 0, a warning names its
+    // line, and only a planting of it stops a run.
+    struct Case {
+        const char* what;
+        Crop crop;
+        const char* warning;
+    };
+    std::vector<Case> cases;
+    Crop shared;
+    shared.growth = "39.0 0.50 6.00 0.15 0.05 0.15 0.95 0.70 2.50 2.00";
+    cases.push_back({"leaf points sharing their season fraction", shared,
+                     "WARNING: crops.db line 7: crop 2 (CORN): the leaf-area points (0.15, 0.05) and (0.15, 0.95)"});
+    Crop full;
+    full.growth = "39.0 0.50 6.00 0.15 0.05 0.50 1.00 0.70 2.50 2.00";
+    cases.push_back({"a leaf-area fraction of 1", full, "WARNING: crops.db line 7: crop 2 (CORN): the leaf-area points"});
+    Crop rising;
+    rising.nutrients = "25.0 8.0 0.0140 0.0016 0.0200 0.0300 0.0500 0.0048 0.0018 0.0014";
+    cases.push_back({"nitrogen fractions rising", rising,
+                     "WARNING: crops.db line 8: crop 2 (CORN): the nitrogen fractions 0.02, 0.0199 and 0.0375 (emergence, "
+                     "half maturity, maturity) do not fall"});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        create_store();
+        io::open_output(1, "input.std");
+        c.crop.head = "2  CORN  4";
+        open_file(104, "crops.db", lines(join({Crop{}, c.crop})));
+        readplant();
+        const std::vector<std::string> warnings = lines_of("input.std");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind(c.warning, 0), 0u) << warnings[0];
+        EXPECT_NE(warnings[0].find("its growth curves are set to 0"), std::string::npos) << warnings[0];
+        EXPECT_EQ(cpnm(2), "CORN");
+        EXPECT_FLOAT_EQ(bio_e(2), 39.0f);
+        for (const float coefficient : {leaf1(2), leaf2(2), bio_n1(2), bio_n2(2), bio_p1(2), bio_p2(2)})
+            EXPECT_EQ(coefficient, 0.0f);
+        EXPECT_EQ(crop_nocurve(2), c.warning[23] - '0');  // the line the warning names
+        EXPECT_EQ(crop_nocurve(1), 0);  // the sound entry before it
+        EXPECT_GT(leaf2(1), 0.0f);
         io::close_all();
     }
 }

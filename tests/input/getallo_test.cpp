@@ -216,6 +216,16 @@ TEST_F(CountTest, CodesWithoutASecondLine) {
     EXPECT_EQ(msub, 4);
 }
 
+TEST_F(CountTest, ProjectFormRealInColumnForty) {
+    // In the project form the real argument starts in column 40, which the
+    // normal form gives to the third argument: the count reads only the code
+    // and the location, so the line counts as the reader reads it.
+    set_line("fig.fig", 9, "add            5     4     1     2    -123.456");
+    getallo();
+    EXPECT_EQ(msub, 4);
+    EXPECT_EQ(mhyd, 30);
+}
+
 TEST_F(CountTest, ConfigurationErrorsStopTheRun) {
     const struct {
         int line;
@@ -225,7 +235,7 @@ TEST_F(CountTest, ConfigurationErrorsStopTheRun) {
         // A negative code would end the count while the reader goes on.
         {9, "add           -5     4     1     2     0", "fig.fig line 9: command code -5 is not a command"},
         {9, "add          5x     4     1     2     0", "fig.fig line 9: expected an integer (command code) in columns 11-16, found \"   5x \""},
-        {22, "* the end-of-list line is gone", "fig.fig line 22: the file ends here"},
+        {22, "* the end-of-list line is gone", "fig.fig line 23: the file ends before this line, which should hold a command line"},
     };
     for (const auto& c : cases) {
         copy_fixture();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/input.hpp"
+#include "routing/routing.hpp"
 #include "scratch_project.hpp"
 #include "state/parm.hpp"
 
@@ -101,6 +102,27 @@ TEST_F(HydroInit, GivenBankRecessionNoReachAndProjectOption) {
     EXPECT_EQ(phi(5, 1), 0.0f);  // no reach length: no table
     EXPECT_EQ(brt(1), 1.0f);
     EXPECT_EQ(brt(2), 1.0f);
+}
+
+TEST_F(HydroInit, AReachWhoseSubbasinHasNoHrusGetsItsOwnChannel) {
+    // Reach 2 drains subbasin 2, which has no HRUs: its table and bank
+    // recession come from its own reach file, as the scenario restore
+    // rebuilds them for every reach with a length.
+    ch_l2(2) = 3.0f;
+    ch_w(2, 2) = 6.0f;
+    ch_d(2) = 0.5f;
+    ch_n(2, 2) = 0.035f;
+    ch_s(2, 2) = 0.001f;
+    alpha_bnk(2) = 0.2f;
+    tavisk::hydroinit();
+    EXPECT_FLOAT_EQ(alpha_bnke(2), 0.8187308f);  // e^-0.2
+    EXPECT_GT(phi(5, 2), 0.0f);
+    std::vector<float> table;
+    for (int item = 1; item <= 13; ++item) table.push_back(phi(item, 2));
+    tavisk::ttcoef(2);
+    for (int item = 1; item <= 13; ++item) EXPECT_EQ(phi(item, 2), table[static_cast<std::size_t>(item - 1)]) << item;
+    // A reach slot without a file (no length) gets no table.
+    EXPECT_EQ(phi(5, 3), 0.0f);
 }
 
 // An HRU without any flow time (no tributary, no overland roughness) and one

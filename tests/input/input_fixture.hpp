@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../scratch_folder.hpp"
 #include "../state/store_fixture.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
@@ -124,18 +126,14 @@ protected:
         StoreTest::SetUp();
         io::close_all();
         previous_ = std::filesystem::current_path();
-        const std::string pattern = (std::filesystem::temp_directory_path() / "tavisk-test-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        folder_ = name.data();
+        scratch_ = std::make_unique<ScratchFolder>();
+        folder_ = scratch_->path();
         std::filesystem::current_path(folder_);
     }
     void TearDown() override {
         io::close_all();
         std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        scratch_.reset();
         StoreTest::TearDown();
     }
 
@@ -180,6 +178,7 @@ protected:
 
 private:
     std::filesystem::path previous_;
+    std::unique_ptr<ScratchFolder> scratch_;
     std::filesystem::path folder_;
 };
 

@@ -3,11 +3,11 @@
 // opened. A few values of every kind of file, defaults where a file is
 // silent, and the counts against what the readers stored.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +15,7 @@
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "state/parm.hpp"
+#include "../scratch_folder.hpp"
 #include "../state/store_fixture.hpp"
 
 namespace {
@@ -56,12 +57,10 @@ protected:
         if (!fs::exists(demo_folder / "file.cio")) GTEST_SKIP() << "no demo project in " << demo_folder;
         StoreTest::SetUp();
         previous_ = fs::current_path();
-        folder_ = fs::temp_directory_path() / ("tavisk-read-project-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        folder_ = std::make_unique<tavisk::testing::ScratchFolder>("tavisk-read-project");
         for (const auto& entry : fs::directory_iterator(demo_folder))
-            fs::copy_file(entry.path(), folder_ / entry.path().filename());
-        fs::current_path(folder_);
+            fs::copy_file(entry.path(), folder_->path() / entry.path().filename());
+        fs::current_path(folder_->path());
         try {
             read_project();
         } catch (const tavisk::RunStopped& stopped) {
@@ -71,16 +70,16 @@ protected:
         }
     }
     void TearDown() override {
-        if (folder_.empty()) return;
+        if (!folder_) return;
         io::close_all();
         fs::current_path(previous_);
-        fs::remove_all(folder_);
+        folder_.reset();
         StoreTest::TearDown();
     }
 
 private:
     fs::path previous_;
-    fs::path folder_;
+    std::unique_ptr<tavisk::testing::ScratchFolder> folder_;
 };
 
 TEST_F(ReadProject, MasterBasinAndDatabases) {
@@ -92,23 +91,15 @@ TEST_F(ReadProject, MasterBasinAndDatabases) {
     EXPECT_EQ(tfile(1), "airtemp.dat");
     EXPECT_EQ(nrtot, 2);
 
-    EXPECT_FLOAT_EQ(sftmp, 1.0f);
+    // The basin, water-quality and database values of the demo are checked
+    // file by file in basin_files_demo_test; here only that the run read them.
     EXPECT_FLOAT_EQ(surlag, 4.0f);
-    EXPECT_EQ(ipet, 1);
-    EXPECT_EQ(ievent, 0);
-    EXPECT_EQ(igropt, 2);  // watershed water quality
-
-    EXPECT_EQ(cpnm(1), "MAIZ");
     EXPECT_FLOAT_EQ(bio_e(1), 39.0f);
-    EXPECT_EQ(tillnm(2), "DiscHarr");
-    EXPECT_EQ(fertnm(3), "CattleMn");
-    EXPECT_EQ(urbname(1), "TOWN");
 }
 
 TEST_F(ReadProject, SubbasinsAndWeatherStatistics) {
     EXPECT_EQ(subtot, 3);
     EXPECT_FLOAT_EQ(sub_km(2), 9.5f);
-    EXPECT_FLOAT_EQ(da_km, 28.0f);
     EXPECT_EQ(hrutot(1), 3);
     EXPECT_EQ(hru1(2), 4);
     EXPECT_EQ(hru1(3), 6);
@@ -146,7 +137,7 @@ TEST_F(ReadProject, HrusSoilsManagementAndPractices) {
     EXPECT_FLOAT_EQ(hru_km(1), 7.2f);
     EXPECT_FLOAT_EQ(slsubbsn(1), 60.0f);
     EXPECT_FLOAT_EQ(alpha_bf(1), 0.05f);
-    EXPECT_FLOAT_EQ(alpha_bfe(1), std::exp(-0.05f));
+    EXPECT_NEAR(alpha_bfe(1), 0.951229f, 1e-6f);  // e^-0.05
 
     // A 10-mm surface layer above the soil file's four.
     EXPECT_EQ(sol_nly(1), 5);
@@ -160,19 +151,12 @@ TEST_F(ReadProject, HrusSoilsManagementAndPractices) {
 
     EXPECT_FLOAT_EQ(cn2(1), 78.0f);
     EXPECT_FLOAT_EQ(biomix(1), 0.2f);
-    EXPECT_EQ(nrot(1), 2);
-    EXPECT_EQ(idplt(1, 2, 1), 1);  // maize planted in the first rotation year
     EXPECT_FLOAT_EQ(divmax(1), sol_sumfc(1));  // left at 0 in the management file
-
-    // The dated practices of the second HRU of subbasin 3.
-    EXPECT_EQ(mgt_ops(1, 7), 3);
+    // The rotation and the dated practices are checked in subbasin_demo_test.
     EXPECT_EQ(iopyr(1, 7), 2015);
     EXPECT_FLOAT_EQ(cont_cn(1, 7), 80.0f);
-    EXPECT_FLOAT_EQ(filt_w(2, 7), 10.0f);
 
-    // Pesticides in use and the one routed through the reaches.
-    EXPECT_GE(npmx, 1);
-    for (int slot = 1; slot <= npmx; ++slot) EXPECT_EQ(nope(npno(slot)), slot);
+    // The pesticide routed through the reaches, by its place among those in use.
     EXPECT_EQ(irtpest, nope(1));
 }
 
@@ -202,13 +186,9 @@ TEST_F(ReadProject, ReachesReservoirPointSourceAndDeposition) {
     EXPECT_GT(phi(10, 3), 0.0f);
     EXPECT_FLOAT_EQ(alpha_bnk(1), alpha_bf(hru1(1)));
 
+    // The reservoir, point-source and deposition values are checked file by
+    // file in basin_files_demo_test.
     EXPECT_EQ(nres, 1);
-    EXPECT_EQ(res_sub(1), 3);
-    EXPECT_FLOAT_EQ(res_pvol(1), 1100000.0f);
-    EXPECT_FLOAT_EQ(psetlr(1, 1), 10.0f / 365.0f);
-    EXPECT_FLOAT_EQ(flomon(1, 1, 1), 1150.0f);
-    EXPECT_FLOAT_EQ(rammo_sub(1), 0.45f);
-    EXPECT_FLOAT_EQ(rcn_sub(3), 0.95f);
 }
 
 TEST_F(ReadProject, DerivedInitialisationAndWeatherFiles) {

@@ -11,11 +11,13 @@
 #include "platform/units.hpp"
 #include "input_fixture.hpp"
 #include "state/parm.hpp"
+#include "state/scenario.hpp"
 
 using namespace tavisk;
 using namespace tavisk::parm;
 using tavisk::testing::lines;
 using tavisk::testing::stop_message;
+using tavisk::testing::write_file;
 
 namespace {
 
@@ -300,17 +302,49 @@ TEST_F(ReadbsnTest, HalfCoverPointsWithoutASnowCurveTakeTheDefault) {
 }
 
 TEST_F(ReadbsnTest, ARequiredRecordThatIsMissingOrMalformedStopsTheRun) {
-    std::vector<std::string> r = basin_records();
-    r[10] = "PT       ipet";
-    open_file(103, "valley.bsn", lines(r));
-    std::string message = stop_message([] { readbsn(); });
-    EXPECT_NE(message.find("valley.bsn"), std::string::npos) << message;
-    EXPECT_NE(message.find("line 11"), std::string::npos) << message;
+    // Each message names the file, the line and what the record holds.
+    const struct {
+        int record;          // 0: the file ends after record 40
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {11, "PT       ipet", "tavisk: valley.bsn line 11: expected an integer"},
+        {67, "   11    irtpest", "tavisk: valley.bsn line 67: routed pesticide IRTPEST 11 is not in the pesticide database (1 to 10"},
+        {67, "   -1    irtpest", "tavisk: valley.bsn line 67: routed pesticide IRTPEST -1"},
+        {0, "", "tavisk: valley.bsn line 41: the file ends before this line, which should hold item 1"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> r = basin_records();
+        if (c.record > 0)
+            r[static_cast<std::size_t>(c.record - 1)] = c.text;
+        else
+            r = first(r, 40);
+        open_file(103, "valley.bsn", lines(r));
+        const std::string message = stop_message([] { readbsn(); });
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        io::close_all();
+    }
+}
 
+TEST_F(ReadbsnTest, ASecondReadingOfAShortFileGivesWhatAFirstReadingGives) {
+    // The fields after record 72 start from their start values on every
+    // reading, so a short file after a full one takes their defaults.
+    read_basin(basin_records());
+    EXPECT_EQ(icfac, 1);
     io::close_all();
-    open_file(103, "short.bsn", lines(first(basin_records(), 40)));
-    message = stop_message([] { readbsn(); });
-    EXPECT_NE(message.find("short.bsn"), std::string::npos) << message;
+    zero0();
+    zero1();
+    zero2a();
+    zero2b();
+    zeroini();
+    read_basin(first(basin_records(), 72));
+    EXPECT_FLOAT_EQ(cn_froz, 0.000862f);
+    EXPECT_FLOAT_EQ(smxco, 1.0f);
+    EXPECT_FLOAT_EQ(fixco, 0.5f);
+    EXPECT_FLOAT_EQ(nfixmx, 20.0f);
+    EXPECT_FLOAT_EQ(rsd_covco, 0.3f);
+    EXPECT_FLOAT_EQ(vcrit, 0.0f);
+    EXPECT_EQ(icfac, 0);
 }
 
 TEST_F(ReadbsnTest, ABlankWatershedQualityNameOpensNoFileAndGivesTheDefaults) {
@@ -327,9 +361,12 @@ TEST_F(ReadbsnTest, ABlankWatershedQualityNameOpensNoFileAndGivesTheDefaults) {
 
 class ReadwwqTest : public tavisk::testing::BasinReaderTest {
 protected:
+    // The basin file names valley.wwq and opens it on unit 101.
     void read_quality(const std::string& text, int routing) {
+        write_file("valley.wwq", text);
+        open_file(103, "valley.bsn", lines(basin_records()));
+        readbsn();
         ievent = routing;
-        open_file(101, "valley.wwq", text);
         readwwq();
     }
 };
@@ -374,6 +411,35 @@ TEST_F(ReadwwqTest, AShortFileKeepsWhatItGivesAndDailyRatesStayDaily) {
     EXPECT_FLOAT_EQ(rhoq, 0.25f);
     EXPECT_FLOAT_EQ(tfact, 0.3f);
     EXPECT_FLOAT_EQ(k_l, 0.045f);
+}
+
+TEST_F(ReadwwqTest, ARerunWithoutAFileLeavesUnit101AndTakesTheDefaults) {
+    // A full file first, then a rerun whose basin file names no file while
+    // unit 101 holds the first precipitation file, which stays open.
+    std::vector<std::string> quality = {"title", "2", "3"};
+    for (int record = 4; record <= 20; ++record) quality.push_back("0.5");
+    quality.push_back("7.0");  // chla_subco
+    read_quality(lines(quality), 0);
+    EXPECT_FLOAT_EQ(chla_subco, 7.0f);
+
+    write_file("pcp1.pcp", lines({"Precipitation", "Lati", "Long", "Elev   100", "2001001  1.5"}));
+    io::open_input(101, "pcp1.pcp");
+    zero0();
+    zero1();
+    zero2a();
+    zero2b();
+    zeroini();
+    std::vector<std::string> r = basin_records();
+    r[63] = "";
+    open_file(103, "valley.bsn", lines(r));
+    readbsn();
+    readwwq();
+    EXPECT_EQ(igropt, 2);
+    EXPECT_FLOAT_EQ(ai0, 50.0f);
+    EXPECT_FLOAT_EQ(chla_subco, 1.0f);
+    ASSERT_TRUE(io::is_open(101));
+    EXPECT_EQ(io::file_name(101), "pcp1.pcp");
+    EXPECT_EQ(io::record_number(101), 0);
 }
 
 TEST_F(ReadwwqTest, NegativeValuesTakeTheDefaultsAndTheLightConstantIsConverted) {

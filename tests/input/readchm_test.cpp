@@ -84,15 +84,23 @@ TEST_F(ReadchmTest, PesticidesAreRegisteredInOrderOfFirstUse) {
 }
 
 TEST_F(ReadchmTest, PesticideOutsideTheDatabaseOrBeyondTheStoreStopsTheRun) {
-    std::string message = stop_message([&] { read(chemical_text({"11 0.5 1.0 1.0"})); });
-    EXPECT_NE(message.find("hru.chm line 12: pesticide number 11 (the first value of the record) is not in the "
-                           "pesticide database (1-10)"),
-              std::string::npos)
-        << message;
-    // The store has room for three pesticides (mpst 3).
-    message = stop_message([&] { read(chemical_text({"1 0 0 0", "2 0 0 0", "3 0 0 0", "4 0 0 0"})); });
-    EXPECT_NE(message.find("line 15: pesticide 4 is one more pesticide in use than the 3"), std::string::npos)
-        << message;
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+        const char* message;
+    } cases[] = {
+        {"a pesticide beyond the database", {"11 0.5 1.0 1.0"},
+         "tavisk: hru.chm line 12: pesticide number 11 (the first value of the record) is not in the pesticide "
+         "database (1-10)"},
+        // The store has room for three pesticides (mpst 3).
+        {"a fourth pesticide in use", {"1 0 0 0", "2 0 0 0", "3 0 0 0", "4 0 0 0"},
+         "tavisk: hru.chm line 15: pesticide 4 is one more pesticide in use than the 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string message = stop_message([&] { read(chemical_text(c.records)); });
+        EXPECT_EQ(message.substr(0, std::string(c.message).size()), c.message) << message;
+    }
 }
 
 // ---- scheduled practices ----

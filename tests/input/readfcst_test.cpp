@@ -107,20 +107,28 @@ TEST_F(ReadfcstTest, FillsARegionAndCompletesItsWetDayStatistics) {
 }
 
 TEST_F(ReadfcstTest, ARegionWithoutASlotOrAMissingRecordStopsTheRun) {
-    std::vector<std::string> records = {"Forecast data", "     1"};
-    for (const std::string& record : region_block("     4", 0.2f)) records.push_back(record);
-    open_file(109, "forecast.dat", lines(records));
-    std::string message = stop_message([] { readfcst(); });
-    EXPECT_NE(message.find("forecast.dat line 4: forecast region 4 in columns 1-6 lies outside 1 to 3"), std::string::npos)
-        << message;
-
-    io::close_all();
-    records = {"Forecast data", "     1"};
-    for (const std::string& record : region_block("     1", 0.2f)) records.push_back(record);
-    records.resize(9);
-    open_file(109, "short.dat", lines(records));
-    message = stop_message([] { readfcst(); });
-    EXPECT_NE(message.find("short.dat"), std::string::npos) << message;
+    std::vector<std::string> outside = {"Forecast data", "     1"};
+    for (const std::string& record : region_block("     4", 0.2f)) outside.push_back(record);
+    std::vector<std::string> short_file = {"Forecast data", "     1"};
+    for (const std::string& record : region_block("     1", 0.2f)) short_file.push_back(record);
+    short_file.resize(9);
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+        const char* message;
+    } cases[] = {
+        {"a region beyond the counted ones", outside,
+         "tavisk: forecast.dat line 4: forecast region 4 in columns 1-6 lies outside 1 to 3"},
+        {"a region block cut short", short_file,
+         "tavisk: forecast.dat line 10: the file ends before this line, which should hold item 1 of the read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_file(109, "forecast.dat", lines(c.records));
+        const std::string message = stop_message([] { readfcst(); });
+        EXPECT_EQ(message.substr(0, std::string(c.message).size()), c.message) << message;
+        io::close_all();
+    }
 }
 
 class ReadatmodepTest : public tavisk::testing::BasinReaderTest {
@@ -180,13 +188,11 @@ TEST_F(ReadatmodepTest, AnUnreadableLineGivesItsSubbasinTheMissingValues) {
 TEST_F(ReadatmodepTest, AFileShorterThanItsHeadingsStopsTheRun) {
     atmofile = "atmo.atm";
     tavisk::testing::write_file("atmo.atm", lines({"h1", "h2"}));
-    const std::string message = stop_message([] { readatmodep(); });
-    EXPECT_NE(message.find("atmo.atm"), std::string::npos) << message;
+    EXPECT_EQ(stop_message([] { readatmodep(); }), "tavisk: atmo.atm line 3: the file ends before this line, which should hold item 1 of the read");
 
     io::close_all();
     atmofile = "none.atm";
-    const std::string missing = stop_message([] { readatmodep(); });
-    EXPECT_NE(missing.find("none.atm"), std::string::npos) << missing;
+    EXPECT_EQ(stop_message([] { readatmodep(); }), "tavisk: none.atm: the file does not exist (needed a record for item 1)");
 }
 
 }  // namespace

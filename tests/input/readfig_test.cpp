@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,31 @@ TEST_F(ConfigurationTest, CommentsUnknownCodesAndFollowUpLines) {
     EXPECT_FALSE(io::is_open(102));
 }
 
+TEST_F(ConfigurationTest, AByteOrderMarkLeavesTheFirstCommentAComment) {
+    read({"\xef\xbb\xbf* saved by an editor that marks its files", normal_line(5, 3, 1, 2), normal_line(0, 0)});
+    EXPECT_EQ(icodes(1), 5);
+    EXPECT_EQ(ihouts(1), 3);
+    EXPECT_EQ(icodes(2), 0);
+}
+
+TEST_F(ConfigurationTest, ABlankLineEndsTheListWithAWarningWhenCommandsFollow) {
+    io::open_output(1, "input.std");
+    read({normal_line(5, 3, 1, 2), "", "* a comment", normal_line(5, 4, 1, 2), normal_line(0, 0)});
+    EXPECT_EQ(icodes(1), 5);
+    EXPECT_EQ(icodes(2), 0);
+    EXPECT_EQ(icodes(3), 0);  // the commands after the blank line are not read
+    EXPECT_EQ(lines_of("input.std"),
+              std::vector<std::string>{"WARNING: config.fig line 2 is blank, which ends the command list: the 2 lines "
+                                       "after it that are not comments are not read"});
+    io::close_all();
+    release_everything();
+    // A blank line at the end, with only comments and blanks after it: no warning.
+    io::open_output(1, "input.std");
+    read({normal_line(5, 3, 1, 2), "   ", "* the end", ""});
+    EXPECT_EQ(icodes(1), 5);
+    EXPECT_TRUE(lines_of("input.std").empty());
+}
+
 TEST_F(ConfigurationTest, OnlyComments) {
     read({"* nothing", "* but comments"});
     EXPECT_EQ(icodes(1), 0);
@@ -142,6 +168,18 @@ TEST_F(ConfigurationTest, SaveHeadingDatesFollowTheYear) {
         io::close_all();
         release_everything();
     }
+}
+
+TEST_F(ConfigurationTest, SaveCommandsMayShareOneFile) {
+    // Two save commands and two save-concentration commands that give one
+    // number and one file both write into that file.
+    read({normal_line(9, 3, 1), file_line("both.sav"), normal_line(9, 4, 1), file_line("Both.sav"),
+          normal_line(14, 3, 2), file_line("both.con"), normal_line(14, 4, 2), file_line("both.con"),
+          normal_line(0, 0)});
+    EXPECT_EQ(io::file_name(41), "both.sav");
+    EXPECT_EQ(io::file_name(52), "both.con");
+    EXPECT_EQ(icodes(4), 14);
+    EXPECT_EQ(icodes(5), 0);
 }
 
 TEST_F(ConfigurationTest, ConcentrationHeadingAndOutputPoints) {
@@ -246,6 +284,13 @@ TEST_F(ConfigurationTest, Transfers) {
     io::close_all();
     release_everything();
 
+    // A blank reduced-storage location is accepted.
+    read({normal_line(4, 1, 3, 1, 2, "5", 1, 2), file_line(" 11   2"), normal_line(0, 0)});
+    EXPECT_EQ(ih_tran(2), 0);
+    EXPECT_EQ(mo_transe(2), 2);
+    io::close_all();
+    release_everything();
+
     // The project form has no transfer number: transfers number themselves.
     read({project_line(4, 1, 3, 1, 2, "5", 1), file_line("  3   4   5"), project_line(4, 2, 1, 1, 2, "5", 3),
           file_line("  6   7   8"), project_line(0, 0)},
@@ -292,35 +337,79 @@ TEST_F(ConfigurationTest, NumbersThatWouldLeaveTheStoreStopTheRun) {
     } cases[] = {
         {{normal_line(5, 3, 1, 2), normal_line(-2, 0)}, "config.fig line 2: command code -2 is not a command"},
         {{normal_line(5, 0, 1, 2)}, "config.fig line 1: output location 0 is outside 1 to 20"},
-        {{normal_line(5, 3, 1, 21)}, "second input location 21 is outside 1 to 20"},
-        {{normal_line(1, 3, 5), file_line("sub.sub")}, "subbasin number 5 is outside 1 to 4"},
-        {{normal_line(2, 3, 1, 0), file_line("r.rte s.swq")}, "inflow location 0 is outside 1 to 20"},
-        {{normal_line(3, 3, 2, 1), file_line("r.res")}, "reservoir number 2 is outside 1 to 1"},
-        {{normal_line(6, 3, 3), file_line("h.dat")}, "hourly inlet number 3 is outside 1 to 2"},
-        {{normal_line(4, 1, 3, 1, 2, "5", 1, 101), file_line("  1  12   5")}, "transfer number 101 is outside 1 to 100"},
-        {{normal_line(4, 1, 5, 1, 2, "5", 1, 1), file_line("  1  12   5")}, "source reach 5 is outside 1 to 4"},
+        {{normal_line(5, 3, 1, 21)}, "config.fig line 1: second input location 21 is outside 1 to 20"},
+        {{normal_line(1, 3, 5), file_line("sub.sub")}, "config.fig line 1: subbasin number 5 is outside 1 to 4"},
+        {{normal_line(2, 3, 1, 0), file_line("r.rte s.swq")}, "config.fig line 1: inflow location 0 is outside 1 to 20"},
+        {{normal_line(3, 3, 2, 1), file_line("r.res")}, "config.fig line 1: reservoir number 2 is outside 1 to 1"},
+        {{normal_line(6, 3, 3), file_line("h.dat")}, "config.fig line 1: hourly inlet number 3 is outside 1 to 2"},
+        {{normal_line(4, 1, 3, 1, 2, "5", 1, 101), file_line("  1  12   5")}, "config.fig line 1: transfer number 101 is outside 1 to 100"},
+        {{normal_line(4, 1, 5, 1, 2, "5", 1, 1), file_line("  1  12   5")}, "config.fig line 1: source reach 5 is outside 1 to 4"},
         {{normal_line(9, 3, 2), file_line("a.sav"), normal_line(9, 4, 2), file_line("b.sav")},
          "config.fig line 3: save file number 2 is given to an earlier command"},
-        {{normal_line(14, 3, 34), file_line("c.out")}, "save-concentration file number 34 would share unit 84 with output.sed"},
-        {{normal_line(14, 3, 4, 3), file_line("c.out")}, "save-concentration file number 4 is outside 1 to 3"},
-        {{normal_line(16, 3, 3, 2), file_line("o.dat")}, "output point number 3 is outside 1 to 2"},
+        {{normal_line(14, 3, 2), file_line("a.con"), normal_line(14, 4, 2), file_line("b.con")},
+         "config.fig line 3: save-concentration file number 2 is given to an earlier command"},
+        {{normal_line(6, 3, 1), file_line("h.dat"), normal_line(6, 4, 1), file_line("h.dat")},
+         "config.fig line 3: hourly inlet number 1 is given to an earlier command"},
+        {{normal_line(4, 1, 3, 1, 2, "5", 1, 1), file_line("  1  12  21")}, "config.fig line 1: reduced storage location 21 is outside 1 to 20"},
+        {{normal_line(14, 3, 34), file_line("c.out")}, "config.fig line 1: save-concentration file number 34 would share unit 84 with output.sed"},
+        {{normal_line(14, 3, 4, 3), file_line("c.out")}, "config.fig line 1: save-concentration file number 4 is outside 1 to 3"},
+        {{normal_line(16, 3, 3, 2), file_line("o.dat")}, "config.fig line 1: output point number 3 is outside 1 to 2"},
         {{normal_line(16, 3, 1, 0), file_line("o.dat"), normal_line(16, 4, 1, 0), file_line("p.dat")},
-         "output point number 1 is given to an earlier output-point command"},
-        {{normal_line(5, 3, 1, 2, 0, "1.2.3")}, "expected a number (real argument) in columns 41-46, found \" 1.2.3\""},
+         "config.fig line 3: output point number 1 is given to an earlier output-point command"},
+        {{normal_line(5, 3, 1, 2, 0, "1.2.3")}, "config.fig line 1: expected a number (real argument) in columns 41-46, found \" 1.2.3\""},
         {std::vector<std::string>(21, normal_line(15, 1)), "config.fig line 21: the configuration has more command lines than the 20"},
     };
+    write_lines("h.dat", {"1", "2", "3", "4", "5", "6"});  // the heading lines of an hourly inlet
     for (const auto& c : cases) {
         io::open_output(84, "output.sed");
         const std::string message = stop_message([&] { read(c.lines); });
-        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_EQ(message.rfind("tavisk: " + c.message, 0), 0u) << message;
         io::close_all();
         release_everything();
     }
 }
 
+// The demo project read up to its configuration, with the configuration's
+// subbasin commands changed.
+class SubbasinNumberingTest : public ProjectTest {
+protected:
+    std::string read_with(const std::function<void()>& change) {
+        copy_folder(demo_project());
+        change();
+        return stop_message([] {
+            getallo();
+            allocate_parms();
+            readfile();
+            readbsn();
+            readwwq();
+            readplant();
+            readtill();
+            readpest();
+            readfert();
+            readurban();
+            readfig();
+        });
+    }
+};
+
+TEST_F(SubbasinNumberingTest, SubbasinsAreNumberedFromOneEachOnce) {
+    // Subbasin 2 twice.
+    std::string message = read_with([this] { set_line("demo.fig", 10, "subbasin       1     3     2     0     0   0.0        3  0"); });
+    EXPECT_EQ(message, "tavisk: demo.fig line 10: subbasin number 2 is given to an earlier subbasin command (line 8)");
+    io::close_all();
+    release_everything();
+    // Subbasins 1 and 3 without 2.
+    message = read_with([this] {
+        set_line("demo.fig", 8, "* no second subbasin");
+        set_line("demo.fig", 9, "*");
+    });
+    EXPECT_EQ(message, "tavisk: demo.fig line 10: subbasin number 3 leaves a gap: the 2 subbasin commands must "
+                       "number their subbasins 1 to 2");
+}
+
 TEST_F(ConfigurationTest, FollowUpLineMissingAtTheEnd) {
-    const std::string message = stop_message([this] { read({normal_line(9, 3, 1)}); });
-    EXPECT_NE(message.find("config.fig"), std::string::npos) << message;
+    EXPECT_EQ(stop_message([this] { read({normal_line(9, 3, 1)}); }),
+              "tavisk: config.fig line 2: the file ends before this line, which should hold item 1 of the read");
 }
 
 }  // namespace

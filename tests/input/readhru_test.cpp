@@ -57,9 +57,10 @@ TEST_F(ReadhruTest, FileOfTheMandatoryRecordsOnlyTakesDefaults) {
     EXPECT_FLOAT_EQ(evpot(1), 0.5f);
     EXPECT_FLOAT_EQ(dis_stream(1), 35.0f);
     EXPECT_FLOAT_EQ(canmx(1), 0.0f);
-    const float s = std::sin(std::atan(0.05f));
-    EXPECT_FLOAT_EQ(usle_ls(1), std::pow(60.0f / 22.128f, 0.6f * (1.0f - std::exp(-35.835f * 0.05f))) *
-                                    (65.41f * s * s + 4.56f * s + 0.065f));
+    // Slope-length factor of a 60 m slope of 5 %: sin(atan 0.05) = 0.0499376,
+    // exponent 0.6 (1 - e^(-35.835 x 0.05)) = 0.5, so
+    // (60 / 22.128)^0.5 x (65.41 x 0.0499376^2 + 4.56 x 0.0499376 + 0.065) = 0.750602.
+    EXPECT_NEAR(usle_ls(1), 0.750602f, 1e-5f);
     EXPECT_FALSE(io::is_open(108));
 
     // Without basin values the compensation factors take their own defaults.
@@ -120,15 +121,26 @@ TEST_F(ReadhruTest, BadOptionalValueKeepsItsValueAndMandatoryOneStops) {
     EXPECT_FLOAT_EQ(canmx(1), 0.0f);
     EXPECT_FLOAT_EQ(esco(1), 0.7f);
 
-    values = mandatory;
-    values[3] = "rough";
-    open_file(108, "hru.hru", records(values));
-    std::string message = stop_message([] { readhru(); });
-    EXPECT_NE(message.find("hru.hru line 5"), std::string::npos) << message;
+}
 
-    open_file(108, "hru.hru", records({"0.2", "60"}));
-    message = stop_message([] { readhru(); });
-    EXPECT_NE(message.find("hru.hru"), std::string::npos) << message;
+TEST_F(ReadhruTest, AMandatoryRecordMissingOrMalformedStopsTheRun) {
+    std::vector<std::string> rough = mandatory;
+    rough[3] = "rough";
+    const struct {
+        const char* what;
+        std::vector<std::string> values;
+        const char* message;
+    } cases[] = {
+        {"roughness not a number", rough,
+         "tavisk: hru.hru line 5: expected a real number for item 1, found \"rough\""},
+        {"the file ends after the slope length", {"0.2", "60"},
+         "tavisk: hru.hru line 4: the file ends before this line, which should hold item 1 of the read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_file(108, "hru.hru", records(c.values));
+        EXPECT_EQ(stop_message([] { readhru(); }), c.message);
+    }
 }
 
 class ReadgwTest : public HruReaderTest {
@@ -145,9 +157,10 @@ TEST_F(ReadgwTest, DerivedFactorsAndDefaults) {
     read({"100", "0", "0", "0.048", "0", "0.02", "1", "0.05", "1", "0.003", "12", "0.02"});
     EXPECT_FLOAT_EQ(deepst(1), 1000.0f);
     EXPECT_FLOAT_EQ(delay(1), 1.0f);
-    EXPECT_FLOAT_EQ(alpha_bfe(1), std::exp(-0.048f));
-    EXPECT_FLOAT_EQ(gw_delaye(1), std::exp(-1.0f / (1.0f + 0.000001f)));
-    EXPECT_FLOAT_EQ(gw_nloss(1), std::exp(-0.693f / 365.0f));
+    // Daily factors: e^-0.048, e^-(1/1 day), e^-(0.693/365 days).
+    EXPECT_NEAR(alpha_bfe(1), 0.9531338f, 1e-6f);
+    EXPECT_NEAR(gw_delaye(1), 0.3678798f, 1e-6f);
+    EXPECT_NEAR(gw_nloss(1), 0.9981032f, 1e-6f);
     EXPECT_FLOAT_EQ(shallst_n(1), 12.0f);  // 12 mg/L in 100 mm
     EXPECT_FLOAT_EQ(gwminp(1), 0.02f);
     EXPECT_FLOAT_EQ(ch_revap(2), 0.02f);
@@ -155,8 +168,8 @@ TEST_F(ReadgwTest, DerivedFactorsAndDefaults) {
     // The last HRU of the subbasin sets the bank-storage revap coefficient.
     read({"100", "500", "31", "0.048", "0", "0.1", "1", "0.05", "1", "0.003", "12", "0.02", "20"}, 2);
     EXPECT_FLOAT_EQ(ch_revap(2), 0.1f);
-    EXPECT_FLOAT_EQ(gw_delaye(2), std::exp(-1.0f / (31.0f + 0.000001f)));
-    EXPECT_FLOAT_EQ(gw_nloss(2), std::exp(-0.693f / 20.0f));
+    EXPECT_NEAR(gw_delaye(2), 0.9682567f, 1e-6f);  // e^-(1/31 days)
+    EXPECT_NEAR(gw_nloss(2), 0.9659434f, 1e-6f);   // e^-(0.693/20 days)
     EXPECT_FLOAT_EQ(deepst(2), 500.0f);
 }
 
@@ -165,9 +178,24 @@ TEST_F(ReadgwTest, ShortFileStopsTheRunBeforeItsOptionalRecords) {
     EXPECT_FLOAT_EQ(gwht(1), 0.0f);
     EXPECT_FLOAT_EQ(shallst_n(1), 0.0f);
 
-    open_file(110, "hru.gw", records({"100", "500", "31"}));
-    const std::string message = stop_message([] { readgw(); });
-    EXPECT_NE(message.find("hru.gw"), std::string::npos) << message;
+}
+
+TEST_F(ReadgwTest, AMandatoryRecordMissingOrMalformedStopsTheRun) {
+    const struct {
+        const char* what;
+        std::vector<std::string> values;
+        const char* message;
+    } cases[] = {
+        {"the file ends after the delay", {"100", "500", "31"},
+         "tavisk: hru.gw line 5: the file ends before this line, which should hold item 1 of the read"},
+        {"recession constant not a number", {"100", "500", "31", "fast"},
+         "tavisk: hru.gw line 5: expected a real number for item 1, found \"fast\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_file(110, "hru.gw", records(c.values));
+        EXPECT_EQ(stop_message([] { readgw(); }), c.message);
+    }
 }
 
 }  // namespace

@@ -131,10 +131,11 @@ TEST_F(ReadmgtTest, HeaderValuesAreBoundedAndDefaulted) {
 }
 
 TEST_F(ReadmgtTest, FilterStripFactorsAreClampedToOneAndZero) {
+    // A strip 10 m wide traps 0.367 x 10^0.2967 = 0.726718 of the load.
     struct Case {
         float width, fsred, trapeff;
     };
-    for (const Case& c : {Case{0, 1, 0}, Case{10, 0.43f, 0.367f * std::pow(10.0f, 0.2967f)}, Case{30, 0, 1}}) {
+    for (const Case& c : {Case{0, 1, 0}, Case{10, 0.43f, 0.726718f}, Case{30, 0, 1}}) {
         Header h;
         h.nrot = 0;
         h.filterw = c.width;
@@ -338,6 +339,30 @@ TEST_F(ReadmgtTest, UrbanLandTypeMustBeARowOfTheDatabase) {
     EXPECT_EQ(urblu(3), 1);
 }
 
+TEST_F(ReadmgtTest, ACropWithoutGrowthCurvesCannotBePlanted) {
+    // Crop 2 of the database has leaf-area points that share their season
+    // fraction: the database keeps it, a project that plants it stops.
+    open_file(104, "crops.db",
+              lines({"2  CORN  4", "39.0 0.50 6.00 0.15 0.05 0.15 0.95 0.70 2.50 2.00",
+                     "25.0 8.0 0.0140 0.0016 0.0470 0.0177 0.0138 0.0048 0.0018 0.0014",
+                     "0.30 0.200 0.0070 4.00 0.750 7.2 660.0 45.0 0.05 0.00",
+                     "   0.000   0.000   0.000   0.650   0.100"}));
+    readplant();
+    const std::string reason = "cannot grow: its entry in the crop database (line 2) gives it no growth curve, "
+                               "as the warning in input.std says";
+    Header h;
+    std::string message = stop_reading(h, {Op{4, 1, 0, 1, 2, 0, 0, 1500}, end_of_year()});
+    EXPECT_EQ(message, "tavisk: hru.mgt line 31: crop 2 CORN (columns 20-23) " + reason);
+    h.igro = 1;
+    h.start_plant = 2;
+    message = stop_reading(h, {});
+    EXPECT_EQ(message, "tavisk: hru.mgt line 5: crop 2 CORN (the plant growing at the start) " + reason);
+    // Another crop of the same database is planted as usual.
+    h = Header{};
+    read(h, {Op{4, 1, 0, 1, 3, 0, 0, 1500}, end_of_year()});
+    EXPECT_EQ(idplt(1, 1, 1), 3);
+}
+
 // Room for many harvests in the crop slots, so that the curve-number slots
 // are the first to run out.
 class ReadmgtRoomyCropsTest : public ReadmgtTest {
@@ -357,22 +382,28 @@ TEST_F(ReadmgtRoomyCropsTest, MoreCurveNumbersInAYearThanTheSlotsHoldStopTheRun)
 }
 
 TEST_F(ReadmgtTest, MissingOrMalformedRecordsStopTheRun) {
-    Header h;
-    h.nrot = 2;
-    std::string message = stop_reading(h, {Op{5, 1, 0, 2}, end_of_year()});
-    EXPECT_NE(message.find("hru.mgt"), std::string::npos) << message;
-
-    std::string bad = op_text(Op{5, 1, 0, 2});
-    bad.replace(19, 4, "abcd");
-    open_file(109, "hru.mgt", header_text(h) + bad);
-    message = stop_message([] { readmgt(); });
-    EXPECT_NE(message.find("hru.mgt line 31"), std::string::npos) << message;
-
-    std::string text = header_text(h);
-    text.replace(text.find("70.0"), 4, "seventy");
-    open_file(109, "hru.mgt", text);
-    message = stop_message([] { readmgt(); });
-    EXPECT_NE(message.find("hru.mgt line 11"), std::string::npos) << message;
+    Header two_years;
+    two_years.nrot = 2;
+    std::string bad_crop = op_text(Op{5, 1, 0, 2});
+    bad_crop.replace(19, 4, "abcd");
+    std::string bad_cn = header_text(Header{});
+    bad_cn.replace(bad_cn.find("70.000000"), 9, "seventy");
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"a second rotation year that is missing", header_text(two_years) + op_text(Op{5, 1, 0, 2}) + op_text(Op{}),
+         "tavisk: hru.mgt line 33: the file ends before this line, which should hold item 1 of the read"},
+        {"an operation value that is no number", header_text(two_years) + bad_crop, "tavisk: hru.mgt line 31: expected an integer in columns 20-23, found \"abcd\""},
+        {"a curve number that is no number", bad_cn,
+         "tavisk: hru.mgt line 11: expected a real number for item 1, found \"seventy\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_file(109, "hru.mgt", c.text);
+        EXPECT_EQ(stop_message([] { readmgt(); }), c.message);
+    }
 }
 
 // Periods of several days must last a day at least, and an automatic

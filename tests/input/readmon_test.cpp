@@ -96,34 +96,36 @@ TEST_F(PointSourceTest, YearlyRecordsBeforeTheStartYearAreReadAndReplaced) {
     EXPECT_FALSE(io::is_open(108));
 }
 
-TEST_F(PointSourceTest, AFileWithoutTheStartYearStopsTheRunWithItsReason) {
-    tavisk::testing::write_file("pnt2.mon",
-                                lines(with_headings({"1 1999 " + loads(1.0f, 1.0f), "2 1999 " + loads(1.0f, 1.0f)})));
-    io::open_input(107, "pnt2.mon");
-    std::string message = stop_message([] { readmon(); });
-    EXPECT_NE(message.find("pnt2.mon line 8: the file ends here, before a record of the first simulated year 2001"),
-              std::string::npos)
-        << message;
-
-    tavisk::testing::write_file("pnt2.yr", lines(with_headings({"2005 " + loads(1.0f, 1.0f)})));
-    io::open_input(108, "pnt2.yr");
-    message = stop_message([] { readyr(); });
-    EXPECT_NE(message.find("pnt2.yr line 7: the file ends here, before a record of the first simulated year 2001"),
-              std::string::npos)
-        << message;
-}
-
-TEST_F(PointSourceTest, AMalformedRecordBeforeTheStartYearOrAMissingHeadingStopsTheRun) {
-    tavisk::testing::write_file("pnt2.yr", lines(with_headings({"1999 1.0 two"})));
-    io::open_input(108, "pnt2.yr");
-    std::string message = stop_message([] { readyr(); });
-    EXPECT_NE(message.find("pnt2.yr line 7: expected a year and 18 loads (found \"1999 1.0 two\")"), std::string::npos)
-        << message;
-
-    tavisk::testing::write_file("pnt2.mon", lines({"h1", "h2", "h3"}));
-    io::open_input(107, "pnt2.mon");
-    message = stop_message([] { readmon(); });
-    EXPECT_NE(message.find("pnt2.mon"), std::string::npos) << message;
+TEST_F(PointSourceTest, RecordsThatCannotBeReadStopTheRunAtTheirLine) {
+    const struct {
+        const char* what;
+        void (*reader)();
+        int unit;
+        const char* file;
+        std::vector<std::string> lines;
+        const char* message;
+    } cases[] = {
+        {"monthly file without the start year", readmon, 107, "pnt2.mon",
+         with_headings({"1 1999 " + loads(1.0f, 1.0f), "2 1999 " + loads(1.0f, 1.0f)}),
+         "tavisk: pnt2.mon line 9: the file ends before this line, which should hold a record of the first "
+         "simulated year 2001"},
+        {"yearly file without the start year", readyr, 108, "pnt2.yr", with_headings({"2005 " + loads(1.0f, 1.0f)}),
+         "tavisk: pnt2.yr line 8: the file ends before this line, which should hold a record of the first "
+         "simulated year 2001"},
+        {"a malformed yearly record", readyr, 108, "pnt2.yr", with_headings({"1999 1.0 two"}),
+         "tavisk: pnt2.yr line 7: expected a year and 18 loads (found \"1999 1.0 two\")"},
+        {"a monthly file of three heading lines", readmon, 107, "pnt2.mon", {"h1", "h2", "h3"},
+         "tavisk: pnt2.mon line 4: the file ends before this line, which should hold item 1 of the read"},
+        {"a constant record of three loads", readcnst, 109, "short.cst", with_headings({"100.0 2 3"}),
+         "tavisk: short.cst line 8: the file ends before this line, which should hold item 4 of the read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tavisk::testing::write_file(c.file, lines(c.lines));
+        io::close(c.unit);
+        io::open_input(c.unit, c.file);
+        EXPECT_EQ(stop_message(c.reader), c.message);
+    }
 }
 
 TEST_F(PointSourceTest, TheConstantRecordMayBeSpreadOverSeveralLines) {
@@ -138,10 +140,6 @@ TEST_F(PointSourceTest, TheConstantRecordMayBeSpreadOverSeveralLines) {
     EXPECT_EQ(flocnst(1), 0.0f);
     EXPECT_FALSE(io::is_open(109));
 
-    tavisk::testing::write_file("short.cst", lines(with_headings({"100.0 2 3"})));
-    io::open_input(109, "short.cst");
-    const std::string message = stop_message([] { readcnst(); });
-    EXPECT_NE(message.find("short.cst"), std::string::npos) << message;
 }
 
 }  // namespace

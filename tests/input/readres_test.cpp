@@ -12,6 +12,7 @@
 #include "platform/units.hpp"
 #include "input_fixture.hpp"
 #include "state/parm.hpp"
+#include "state/scenario.hpp"
 
 using namespace tavisk;
 using namespace tavisk::parm;
@@ -261,6 +262,23 @@ TEST_F(ReadlwqTest, AReservoirWithoutALakeFileGetsTheDefaultsAndNoNutrients) {
     EXPECT_EQ(ires1(2), 0);
     // Reservoir 1 is left as it was.
     EXPECT_EQ(chlar(1), 0.0f);
+}
+
+TEST_F(ReadlwqTest, ALakeWithoutAFileAfterOneWithAFileStartsWithoutPesticide) {
+    // A rerun whose reservoir has lost its lake file: the masses of the
+    // first reading do not carry over.
+    open_file(106, "lake2.lwq", lines({"Lake", "Nutrients", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
+                                       "0", "0", "0", "0", "Pesticide", "3.0 lkpst_conc"}));
+    readlwq();
+    EXPECT_GT(lkpst_mass(2), 0.0f);
+    zero0();
+    zero1();
+    zero2a();
+    zero2b();
+    zeroini();
+    lwqdef();
+    EXPECT_EQ(lkpst_mass(2), 0.0f);
+    EXPECT_EQ(lkspst_mass(2), 0.0f);
 }
 
 TEST_F(ReadlwqTest, AnEmptyLakeFileIsAccepted) {

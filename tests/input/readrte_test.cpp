@@ -9,6 +9,7 @@
 #include "platform/units.hpp"
 #include "input_fixture.hpp"
 #include "state/parm.hpp"
+#include "state/scenario.hpp"
 
 using namespace tavisk;
 using namespace tavisk::parm;
@@ -114,20 +115,46 @@ TEST_F(ReadrteTest, ARoughnessOfPoint9IsHeldAtPoint7AndBlankMonthsTakeTheErodibi
     for (int month = 1; month <= 12; ++month) EXPECT_FLOAT_EQ(ch_erodmo(2, month), 0.3f);
 }
 
-TEST_F(ReadrteTest, AFileEndingBeforeRecord9OrAMalformedRequiredValueStopsTheRun) {
-    std::vector<std::string> r = reach_records();
-    r.resize(6);
-    i = 2;
-    open_file(103, "short.rte", lines(r));
-    std::string message = stop_message([] { readrte(); });
-    EXPECT_NE(message.find("short.rte line 6"), std::string::npos) << message;
-
+TEST_F(ReadrteTest, ASecondReadingOfAShortFileGivesWhatAFirstReadingGives) {
+    // A full reach file, the start values of a rerun, then a file that ends
+    // after record 8: the optional values are those of a first reading.
+    read_reach(reach_records());
     io::close_all();
-    r = reach_records();
-    r[2] = "deep ch_d";
-    open_file(103, "bad.rte", lines(r));
-    message = stop_message([] { readrte(); });
-    EXPECT_NE(message.find("bad.rte line 3"), std::string::npos) << message;
+    zero0();
+    zero1();
+    zero2a();
+    zero2b();
+    zeroini();
+    std::vector<std::string> r = reach_records();
+    r.resize(8);
+    read_reach(r);
+    for (int month = 1; month <= 12; ++month) EXPECT_FLOAT_EQ(ch_erodmo(2, month), 0.3f) << month;
+    EXPECT_EQ(ch_san(2), 0.0f);
+    EXPECT_EQ(ch_eqn(2), 0.0f);
+    EXPECT_EQ(ch_crht(2), 0.0f);
+}
+
+TEST_F(ReadrteTest, AFileEndingBeforeRecord9OrAMalformedRequiredValueStopsTheRun) {
+    std::vector<std::string> short_file = reach_records();
+    short_file.resize(6);
+    std::vector<std::string> bad_depth = reach_records();
+    bad_depth[2] = "deep ch_d";
+    const struct {
+        const char* what;
+        std::vector<std::string> records;
+        const char* message;
+    } cases[] = {
+        {"the file ends before the conductivity", short_file,
+         "tavisk: reach2.rte line 7: the file ends before this line, which should hold item 1 of the read"},
+        {"a depth that is no number", bad_depth,
+         "tavisk: reach2.rte line 3: expected a real number for item 1, found \"deep\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        i = 2;
+        open_file(103, "reach2.rte", lines(c.records));
+        EXPECT_EQ(stop_message([] { readrte(); }), c.message);
+    }
 }
 
 class ReadswqTest : public tavisk::testing::BasinReaderTest {

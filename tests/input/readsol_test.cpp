@@ -226,9 +226,13 @@ TEST_F(ReadsolTest, ProjectVariantEstimatesConductivityFromClayInEveryLayer) {
     isproj = 2;
     Soil soil;
     read(soil);
+    // 12.7 x / (x + e^(11.45 - 0.097 x)) + 1 with x = 100 - clay (%), worked
+    // by hand: clay 20 gives 9.4635 mm/h, clay 25 gives 7.8016 mm/h.
     for (int layer = 1; layer <= 3; ++layer) {
-        const float x = 100.0f - sol_clay(layer, 1);
-        EXPECT_FLOAT_EQ(sol_k(layer, 1), 12.7f * x / (x + std::exp(11.45f - 0.097f * x)) + 1.0f);
+        SCOPED_TRACE(layer);
+        const float clay = sol_clay(layer, 1);
+        ASSERT_TRUE(clay == 20.0f || clay == 25.0f) << clay;
+        EXPECT_NEAR(sol_k(layer, 1), clay == 20.0f ? 9.4635f : 7.8016f, 1e-3f);
     }
     float ksat = 0;
     estimate_ksat(20.0f, ksat);
@@ -253,17 +257,24 @@ TEST_F(ReadsolTest, BadLayerDepthsStopTheRunAtTheDepthRecord) {
 }
 
 TEST_F(ReadsolTest, ShortOrMalformedFileStopsTheRun) {
-    std::string text = soil_text(Soil{});
-    std::string shortened = text.substr(0, text.find(" Organic Carbon"));
-    open_file(107, "soil.sol", shortened);
-    std::string message = stop_message([] { readsol(); });
-    EXPECT_NE(message.find("soil.sol"), std::string::npos) << message;
-
+    const std::string text = soil_text(Soil{});
     std::string bad = text;
     bad.replace(bad.find("        1.40"), 12, "        1.4x");
-    open_file(107, "soil.sol", bad);
-    message = stop_message([] { readsol(); });
-    EXPECT_NE(message.find("soil.sol line 9"), std::string::npos) << message;
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"the file ends before the organic carbon", text.substr(0, text.find(" Organic Carbon")),
+         "tavisk: soil.sol line 12: the file ends before this line, which should hold item 1 of the read"},
+        {"a bulk density that is no number", bad,
+         "tavisk: soil.sol line 9: expected a number in columns 28-39, found \"1.4x\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_file(107, "soil.sol", c.text);
+        EXPECT_EQ(stop_message([] { readsol(); }), c.message);
+    }
 }
 
 // A soil name beginning with 1 selects the water-balance runoff method and
@@ -407,8 +418,10 @@ TEST_F(SoilInitTest, PhysicsKeepsFieldCapacityBelowPorosity) {
     cn2(1) = 70;
     soil_phys();
 
-    EXPECT_FLOAT_EQ(rock(1), std::exp(-0.265f));
-    EXPECT_FLOAT_EQ(usle_mult(1), rock(1) * 0.3f * 0.5f * 1.2f * 11.8f);
+    // Coarse fragments of 5 %: e^(-0.053 * 5) = 0.767206; times K 0.3, P 0.5,
+    // LS 1.2 and 11.8: 1.629545.
+    EXPECT_NEAR(rock(1), 0.767206f, 1e-6f);
+    EXPECT_NEAR(usle_mult(1), 1.629545f, 1e-5f);
     // Layer 1: wilting point from clay, no adjustment.
     const float wp1 = 0.4f * 20 * 1.5f / 100;
     const float por1 = 1 - 1.5f / 2.65f;
@@ -420,9 +433,15 @@ TEST_F(SoilInitTest, PhysicsKeepsFieldCapacityBelowPorosity) {
     EXPECT_FLOAT_EQ(sol_up(2, 1), por2 - 0.05f);
     EXPECT_FLOAT_EQ(sol_wp(2, 1), por2 - 0.05f - 0.1f);
     EXPECT_FLOAT_EQ(sol_st(2, 1), 0.5f * sol_fc(2, 1));
-    EXPECT_FLOAT_EQ(sol_hk(2, 1), std::fmax(1.0f, (sol_ul(2, 1) - sol_fc(2, 1)) / 5.0f));
-    EXPECT_FLOAT_EQ(crdep(2, 1), 0.5f * 0.916f * std::exp(-0.0012f * 300) * 290);
-    EXPECT_FLOAT_EQ(volcr(2, 1), crdep(2, 1) * (sol_fc(2, 1) - sol_st(2, 1)) / sol_fc(2, 1));
+    // Layer 2 of 290 mm: field capacity 0.1 x 290 = 29 mm, saturation
+    // (0.283019 - 0.133019) x 290 = 43.5 mm; drainage time (43.5 - 29) / 5 =
+    // 2.9 h. Cracks: 0.5 x 0.916 x e^(-0.0012 x 300) x 290 = 92.6654 mm, half
+    // of it open with the layer half full.
+    EXPECT_NEAR(sol_fc(2, 1), 29.0f, 1e-3f);
+    EXPECT_NEAR(sol_ul(2, 1), 43.5f, 1e-3f);
+    EXPECT_NEAR(sol_hk(2, 1), 2.9f, 1e-4f);
+    EXPECT_NEAR(crdep(2, 1), 92.6654f, 1e-3f);
+    EXPECT_NEAR(volcr(2, 1), 46.3327f, 1e-3f);
     EXPECT_FLOAT_EQ(sol_sumfc(1), sol_fc(1, 1) + sol_fc(2, 1));
     EXPECT_FLOAT_EQ(sol_sw(1), sol_st(1, 1) + sol_st(2, 1));
     EXPECT_FLOAT_EQ(sol_avpor(1), (por1 * 10 + por2 * 290) / 300);

@@ -282,25 +282,43 @@ TEST_F(ReadsubTest, HruLinesThatDoNotFitTheCountOrNameNoFileStopTheRun) {
     EXPECT_EQ(hru1(2), 0);
     EXPECT_EQ(ihru, 1);
 
-    s.pothole = hru_line("p");
-    open_file(101, "sub1.sub", subbasin_text(s));
-    std::string message = stop_message([] { readsub(); });
-    EXPECT_NE(message.find("sub1.sub line 56: HRU line 1 of a subbasin whose number of HRUs is 0"),
-              std::string::npos)
-        << message;
+}
 
-    Subbasin blank;
-    blank.regular = {hru_line("a"), at_columns({{1, "a.hru"}, {27, "a.sol"}, {40, "a.chm"}, {53, "a.gw"}})};
-    open_file(101, "sub1.sub", subbasin_text(blank));
-    message = stop_message([] { readsub(); });
-    EXPECT_NE(message.find("sub1.sub line 63: no management file named in columns 14-26"), std::string::npos)
-        << message;
-
-    s = Subbasin{};
-    s.regular.pop_back();
-    open_file(101, "sub1.sub", subbasin_text(s));
-    message = stop_message([] { readsub(); });
-    EXPECT_NE(message.find("sub1.sub"), std::string::npos) << message;
+TEST_F(ReadsubTest, RecordsThatCannotBeReadStopTheRunAtTheirLineAndField) {
+    Subbasin pothole_without_count;
+    pothole_without_count.hrutot = 0;
+    pothole_without_count.regular.clear();
+    pothole_without_count.pothole = hru_line("p");
+    Subbasin no_management;
+    no_management.regular = {hru_line("a"), at_columns({{1, "a.hru"}, {27, "a.sol"}, {40, "a.chm"}, {53, "a.gw"}})};
+    Subbasin one_line_short;
+    one_line_short.regular.pop_back();
+    Subbasin bad_area;
+    bad_area.area = "big";
+    Subbasin bad_roughness;
+    bad_roughness.channel_n = "0.0x4";
+    const struct {
+        const char* what;
+        Subbasin subbasin;
+        const char* message;
+    } cases[] = {
+        {"a pothole line where the count gives no HRU", pothole_without_count,
+         "tavisk: sub1.sub line 56: HRU line 1 of a subbasin whose number of HRUs is 0"},
+        {"an HRU line without its management file", no_management,
+         "tavisk: sub1.sub line 63: no management file named in columns 14-26"},
+        {"one HRU line fewer than the count", one_line_short,
+         "tavisk: sub1.sub line 63: the file ends before this line, which should hold item 1 of the read"},
+        {"an area that is no number", bad_area, "tavisk: sub1.sub line 2: expected a real number for item 1, found \"big\""},
+        {"a tributary roughness that is no number", bad_roughness,
+         "tavisk: sub1.sub line 29: expected a real number for item 1, found \"0.0x4\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_file(101, "sub1.sub", subbasin_text(c.subbasin));
+        const std::string message = stop_message([] { readsub(); });
+        EXPECT_EQ(message.substr(0, std::string(c.message).size()), c.message) << message;
+        io::close_all();
+    }
 }
 
 }  // namespace

@@ -116,10 +116,11 @@ TEST_F(ReadWgn, StatisticsAndDerivedSubbasinValues) {
     EXPECT_FLOAT_EQ(wlat(1), 47.21f);
     EXPECT_FLOAT_EQ(welev(1), 340.0f);
     EXPECT_FLOAT_EQ(sub_lat(1), 47.21f);  // the subbasin file gave none
-    const float x = 47.21f / 57.296f;
-    EXPECT_FLOAT_EQ(latsin(1), std::sin(x));
-    EXPECT_FLOAT_EQ(latcos(1), std::cos(x));
-    EXPECT_FLOAT_EQ(daylmn(1), 7.6394f * std::acos(0.4348f * std::tan(x)));
+    // 47.21 degrees north: sine 0.733846, cosine 0.679316; the shortest day
+    // lasts 8.2646 h (about 8 h 16 min, as the almanacs give at that latitude).
+    EXPECT_NEAR(latsin(1), 0.733846f, 1e-5f);
+    EXPECT_NEAR(latcos(1), 0.679316f, 1e-5f);
+    EXPECT_NEAR(daylmn(1), 8.2646f, 1e-3f);
     EXPECT_FLOAT_EQ(tmpmx(7, 1), 23.9f);
     EXPECT_FLOAT_EQ(tmpstdmn(3, 1), 3.8f);
     EXPECT_FLOAT_EQ(pcp_stat(4, 2, 1), 7.0f);
@@ -165,9 +166,10 @@ TEST_F(ReadWgn, StatisticsAndDerivedSubbasinValues) {
     for (int layer = 1; layer <= 3; ++layer) EXPECT_FLOAT_EQ(sol_tmp(layer, 1), start);
     for (int layer = 1; layer <= 4; ++layer) EXPECT_FLOAT_EQ(sol_tmp(layer, 2), start);
     EXPECT_FLOAT_EQ(sol_tmp(4, 1), 0.0f);
-    const float water = 508.0f / (508.0f + std::exp(9.043f - 0.002135f * 508.0f));
-    EXPECT_FLOAT_EQ(ffc(1), water);
-    EXPECT_FLOAT_EQ(ffc(2), water);
+    // 508 mm of rain a year (8 months of 42.5 mm and 4 of 42): the soil starts
+    // at 508 / (508 + e^(9.043 - 0.002135 x 508)) = 0.150851 of field capacity.
+    EXPECT_NEAR(ffc(1), 0.150851f, 1e-5f);
+    EXPECT_NEAR(ffc(2), 0.150851f, 1e-5f);
     EXPECT_FLOAT_EQ(ffc(3), 0.0f);
     EXPECT_FLOAT_EQ(dormhr(2), 1.0f);  // latitude above 40
     EXPECT_EQ(ihru, 2);
@@ -272,12 +274,11 @@ TEST_F(ReadWgn, PeakHalfHourFraction) {
     station.pcp[4] = 0.0f;  // May without rain: 0.95
     adj_pkr = 0.9f;
     read(station);
-    const float wet_days = 0.25f * 31.0f / (1.0f - 0.55f + 0.25f);
-    const float mean = 42.5f / wet_days;
-    const float log_ratio = std::log(0.5f / 20.0f / wet_days);
-    // January is smoothed with December and February.
-    const float january = 0.9f * (1.0f - std::exp((12.0f + 3.0f + 6.0f) / 3.0f / log_ratio / mean));
-    EXPECT_FLOAT_EQ(amp_r(1, 1), january);
+    // January: 0.25 x 31 / (1 - 0.55 + 0.25) = 11.0714 wet days of 3.83871 mm;
+    // the half-hour maximum smoothed with December and February is 7 mm; the
+    // exceedance over 20 years ln(0.5 / 20 / 11.0714) = -6.09325; so
+    // 0.9 (1 - e^(7 / (-6.09325 x 3.83871))) = 0.232777.
+    EXPECT_NEAR(amp_r(1, 1), 0.232777f, 1e-5f);
     EXPECT_FLOAT_EQ(amp_r(5, 1), 0.95f);
     for (int m = 1; m <= 12; ++m) {
         EXPECT_GE(amp_r(m, 1), 0.1f);
@@ -287,8 +288,7 @@ TEST_F(ReadWgn, PeakHalfHourFraction) {
     // No years of record count as 10 years.
     station.years = 0.0f;
     read(station);
-    const float ten_years = 0.9f * (1.0f - std::exp(7.0f / std::log(0.5f / 10.0f / wet_days) / mean));
-    EXPECT_FLOAT_EQ(amp_r(1, 1), ten_years);
+    EXPECT_NEAR(amp_r(1, 1), 0.257922f, 1e-5f);  // ln(0.5 / 10 / 11.0714) in place of the 20 years
 }
 
 // Statistics at which the formulas would divide by zero give finite values:
@@ -327,15 +327,27 @@ TEST_F(ReadWgn, SubbasinWithoutHrus) {
 
 TEST_F(ReadWgn, ShortOrMissingFileStopsTheRun) {
     const std::string text = Station{}.text();
-    write_file("short.wgn", text.substr(0, text.rfind('\n', text.size() - 2) + 1));  // no wind line
-    tavisk::io::open_input(103, "short.wgn");
-    std::string message = stop_message([] { tavisk::readwgn(); });
-    EXPECT_NE(message.find("short.wgn"), std::string::npos) << message;
-
-    tavisk::io::close(103);
-    tavisk::io::open_input(103, "absent.wgn");
-    message = stop_message([] { tavisk::readwgn(); });
-    EXPECT_NE(message.find("absent.wgn"), std::string::npos) << message;
+    std::string bad_skew = text;
+    bad_skew.replace(bad_skew.find("  2.00  2.00"), 6, "  2.0x");
+    const struct {
+        const char* what;
+        const char* file;
+        std::string text;  // "-" for a file that does not exist
+        const char* message;
+    } cases[] = {
+        {"no wind line", "short.wgn", text.substr(0, text.rfind('\n', text.size() - 2) + 1),
+         "tavisk: short.wgn line 18: the file ends before this line, which should hold item 1 of the read"},
+        {"a skew that is no number", "skew.wgn", bad_skew,
+         "tavisk: skew.wgn line 11: expected a number in columns 1-6, found \"2.0x\""},
+        {"no file", "absent.wgn", "-", "tavisk: absent.wgn: the file does not exist (needed a record for item 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.text != "-") write_file(c.file, c.text);
+        tavisk::io::close(103);
+        tavisk::io::open_input(103, c.file);
+        EXPECT_EQ(stop_message([] { tavisk::readwgn(); }), c.message);
+    }
 }
 
 }  // namespace

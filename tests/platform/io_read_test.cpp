@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../scratch_folder.hpp"
 #include "platform/farray.hpp"
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
@@ -27,28 +28,13 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.label(); }
 
 namespace {
 
-// A folder of its own for the files of one test, removed afterwards.
-class Folder {
+// A folder of its own for the files of one test; its units are closed
+// before it is removed.
+class Folder : public tavisk::testing::ScratchFolder {
 public:
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavisk-read-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~Folder() {
-        io::close_all();
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name, const std::string& content) const {
-        const std::string path = (path_ / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    std::string path(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    Folder() : ScratchFolder("tavisk-read") {}
+    ~Folder() { io::close_all(); }
+    std::string file(const std::string& name, const std::string& content) const { return write(name, content); }
 };
 
 template <class F>
@@ -218,7 +204,7 @@ struct StopCase {
 TEST(ReadStops, NameFileLineItemOrColumnsAndText) {
     const StopCase cases[] = {
         {"title\n1 2 1.5\n", "*", "iii", " line 2: expected an integer for item 3, found \"1.5\""},
-        {"1 2\n", "*", "iii", " line 1: the file ends before item 3"},
+        {"1 2\n", "*", "iii", " line 2: the file ends before this line, which should hold item 3 of the read"},
         {"", "*", "i", ": the file is empty (needed a record for item 1)"},
         {"1.5abc\n", "*", "r", " line 1: expected a real number for item 1, found \"1.5abc\""},
         {"3000000000\n", "*", "i", " line 1: the integer is out of range for item 1, found \"3000000000\""},
@@ -227,8 +213,9 @@ TEST(ReadStops, NameFileLineItemOrColumnsAndText) {
         {"   1  ab   \n", "(i4,f8.3)", "ir", " line 1: expected a number in columns 5-12, found \"ab\""},
         {"ab12\n", "(i4)", "i", " line 1: expected an integer in columns 1-4, found \"ab12\""},
         {"2147483648\n", "(i10)", "i", " line 1: the integer is out of range in columns 1-10, found \"2147483648\""},
-        {"  1\n", "(i3)", "ii", " line 1: the file ends before item 2"},
-        {"x\x01\xff\n", "*", "i", " line 1: expected an integer for item 1, found \"x\\x01\xff\""},
+        {"  1\n", "(i3)", "ii", " line 2: the file ends before this line, which should hold item 2 of the read"},
+        {"x\x01\xff\xc3\n", "*", "i", " line 1: expected an integer for item 1, found \"x\\x01\\xff\\xc3\""},
+        {"  \xe9\n", "(i3)", "i", " line 1: expected an integer in columns 1-3, found \"\\xe9\""},
         {"  1\n", "(i3,'abc')", "i", " line 1: the format \"(i3,'abc')\" holds a literal text, which a read cannot take"},
         {"  1\n", "(f8.3)", "i", " line 1: the format \"(f8.3)\" reads item 1 (an integer) with F8.3"},
     };
@@ -286,6 +273,46 @@ TEST(FormatRead, InternalTextOfSeveralRecordsAndReversion) {
     EXPECT_EQ(io::read_internal(" 1234,15E2", "(f8.3,f8.3)", x, y), io::iostat_ok);
     EXPECT_EQ(x, 1.234f);
     EXPECT_EQ(y, 1.5f);
+}
+
+TEST(FormatRead, AFieldOfOnlyAnExponentReadsZero) {
+    const struct {
+        const char* field;
+        float value;
+        bool negative_zero;
+    } cases[] = {
+        {"E3      ", 0.0f, false}, {"  .E3   ", 0.0f, false}, {"-E3     ", 0.0f, false},
+        {"D-2     ", 0.0f, false}, {" -.e+1  ", 0.0f, true},
+    };
+    for (const auto& c : cases) {
+        float x = -99.0f;
+        EXPECT_EQ(io::read_internal(c.field, "(f8.3)", x), io::iostat_ok) << c.field;
+        EXPECT_EQ(x, c.value) << c.field;
+        EXPECT_EQ(std::signbit(x), c.negative_zero) << c.field;
+    }
+    // An exponent letter without digits, or other text after it, stays an
+    // error; so does an exponent alone in a free-form value.
+    float x = 0.0f;
+    for (const char* field : {"E       ", "E+      ", "E3x     ", "x3      "})
+        EXPECT_GT(io::read_internal(field, "(f8.3)", x), 0) << field;
+    EXPECT_GT(io::read_internal("E3", "*", x), 0);
+}
+
+TEST(ListRead, ByteOrderMarkAndCarriageReturnsInQuotedTexts) {
+    Folder folder;
+    // A file saved with a byte-order mark and CR-only line ends, whose quoted
+    // text runs over a line end.
+    io::open_input(24, folder.file("cr.dat", "\xef\xbb\xbf 12 'ab\rcd' 3.5\n'x\ry'\n"));
+    std::int32_t n = 0;
+    Text<6> text;
+    Text<6> second;
+    float x = 0.0f;
+    io::read_list(24, n, text, x);
+    EXPECT_EQ(n, 12);
+    EXPECT_EQ(text.view(), "abcd  ");
+    EXPECT_EQ(x, 3.5f);
+    io::read_list(24, second);
+    EXPECT_EQ(second.view(), "xy    ");
 }
 
 // ---- damaged files: a message or a value, never a crash ----

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../scratch_folder.hpp"
 #include "platform/format.hpp"
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
@@ -221,14 +222,18 @@ TEST(FormattedWrite, UnsuitedItemsStopTheRun) {
 
 // The cache gives the same parsed format for the same text, wherever the
 // text lives, and a buffer reused for another format is parsed anew.
+// The cache is keyed by the text, not by where the text lies: a buffer that
+// is given another text gets that text's format. (Its entries are compared,
+// not its address: once the cache is full, formats share one parsing slot.)
 TEST(FormatCache, KeyedByTheText) {
-    const io::Format& a = io::cached_format("(i5,f8.3)");
+    EXPECT_EQ(io::cached_format("(i5,f8.3)").entries[1].width, 5);
     std::string copy = "(i5,f8.3)";
-    EXPECT_EQ(&io::cached_format(copy), &a);
+    EXPECT_EQ(io::cached_format(copy).entries[1].width, 5);
     copy = "(i6,f8.3)";
-    const io::Format& b = io::cached_format(copy);
-    EXPECT_NE(&b, &a);
-    EXPECT_EQ(b.entries[1].width, 6);
+    EXPECT_EQ(io::cached_format(copy).entries[1].width, 6);
+    copy = "(i5,f8.3)";
+    EXPECT_EQ(io::cached_format(copy).entries[1].width, 5);
+    EXPECT_EQ(io::write_internal(copy, 7, 1.5f), "    7   1.500");
 }
 
 // Past the cache's size a format is parsed on each use; a malformed text
@@ -245,24 +250,10 @@ TEST(FormatCache, BeyondItsSize) {
 
 class UnitWrite : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavisk-write-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        io::close_all();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    std::string on_disk(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::filesystem::path folder_;
+    void TearDown() override { io::close_all(); }
+    std::string path(const std::string& name) const { return folder_.path(name); }
+    std::string on_disk(const std::string& name) const { return folder_.read(name); }
+    tavisk::testing::ScratchFolder folder_{"tavisk-write"};
 };
 
 TEST_F(UnitWrite, RecordsEndWithALineFeed) {

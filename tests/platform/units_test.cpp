@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../scratch_folder.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 
@@ -17,27 +20,12 @@ namespace {
 
 class UnitsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavisk-units-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        io::close_all();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    void TearDown() override { io::close_all(); }
+    std::string path(const std::string& name) const { return folder_.path(name); }
     std::string write_file(const std::string& name, const std::string& content) const {
-        std::ofstream(path(name), std::ios::binary) << content;
-        return path(name);
+        return folder_.write(name, content);
     }
-    std::string on_disk(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string on_disk(const std::string& name) const { return folder_.read(name); }
     static std::vector<std::string> records(int unit) {
         std::vector<std::string> out;
         std::string_view r;
@@ -49,7 +37,7 @@ protected:
         return io::next_record(unit, r) ? std::string(r) : std::string("<end>");
     }
 
-    std::filesystem::path folder_;
+    tavisk::testing::ScratchFolder folder_{"tavisk-units"};
 };
 
 using Lines = std::vector<std::string>;
@@ -135,6 +123,18 @@ TEST_F(UnitsTest, AStoppedRunLosesNoWrittenLine) {
     EXPECT_FALSE(io::is_open(9999));
 }
 
+TEST(StopRun, MessagesCarryOnlyPrintableAscii) {
+    // Text quoted from a damaged file (Latin-1, UTF-8, control bytes) reaches
+    // standard error escaped; the line ends between the lines of a message stay.
+    try {
+        stop_run("tavisk: caf\xe9.dat line 3: found \"\xc3\xa9\x01\t\"\nsecond line", 2);
+        FAIL() << "no stop";
+    } catch (const RunStopped& stopped) {
+        EXPECT_EQ(stopped.message(), "tavisk: caf\\xe9.dat line 3: found \"\\xc3\\xa9\\x01\\x09\"\nsecond line");
+        EXPECT_EQ(stopped.status(), 2);
+    }
+}
+
 TEST_F(UnitsTest, MissingInputReadsEmptyAndIsNotCreated) {
     io::open_input(12, path("missing.dat"));
     EXPECT_TRUE(io::is_open(12));
@@ -158,6 +158,60 @@ TEST_F(UnitsTest, LineEnds) {
     Lines formatted;
     while (io::next_record(2, r, true)) formatted.emplace_back(r);
     EXPECT_EQ(formatted, (Lines{"a", "b", "", "c", "d", "e"}));
+}
+
+TEST_F(UnitsTest, ByteOrderMarkAtTheStartIsDropped) {
+    // Only at the start of the file, and again after a rewind.
+    io::open_input(5, write_file("bom.dat", "\xef\xbb\xbf* comment\n\xef\xbb\xbfsecond\n"));
+    EXPECT_EQ(records(5), (Lines{"* comment", "\xef\xbb\xbfsecond"}));
+    io::rewind(5);
+    EXPECT_EQ(next(5), "* comment");
+    io::open_input(6, write_file("short.dat", "\xef\xbb"));
+    EXPECT_EQ(next(6), "\xef\xbb");
+}
+
+TEST_F(UnitsTest, LargeFilesAreReadThroughABoundedBuffer) {
+    // 40 000 records of 100 characters (about 4 MB), one of 300 000
+    // characters among them: every record comes back whole and numbered,
+    // also after a rewind, while the memory held by the open unit stays far
+    // below the size of the file.
+    std::string content;
+    const std::string filler(96, 'x');
+    for (int k = 1; k <= 40000; ++k) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%05d", k % 100000);
+        content += std::string(number).substr(1) + filler + "\n";
+        if (k == 20000) content += std::string(300000, 'L') + "\r\n";
+    }
+    const std::string name = write_file("large.dat", content);
+    const auto check = [](int unit) {
+        std::string_view r;
+        long count = 0;
+        while (io::next_record(unit, r)) {
+            ++count;
+            if (count == 20001) {
+                EXPECT_EQ(r.size(), 300000u);
+                EXPECT_EQ(r.back(), 'L');
+            } else {
+                ASSERT_EQ(r.size(), 100u) << count;
+                const long k = count > 20001 ? count - 1 : count;
+                char number[8];
+                std::snprintf(number, sizeof number, "%04ld", k % 10000);
+                ASSERT_EQ(r.substr(0, 4), number) << count;
+            }
+            EXPECT_EQ(io::record_number(unit), count);
+        }
+        EXPECT_EQ(count, 40001);
+    };
+    const std::size_t before = mallinfo2().uordblks;
+    io::open_input(7, name);
+    std::string_view first;
+    ASSERT_TRUE(io::next_record(7, first));
+    EXPECT_LT(mallinfo2().uordblks - before, std::size_t{1} << 20);
+    io::rewind(7);
+    check(7);
+    io::rewind(7);
+    check(7);
 }
 
 TEST_F(UnitsTest, ReadingAUnitThatIsNotOpenStops) {

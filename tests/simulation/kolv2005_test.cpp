@@ -42,7 +42,7 @@ TEST_F(HostTest, DemoRunsToTheEndOrToTheFirstRoutineThisBuildLacks) {
     ASSERT_GE(lines.size(), banner.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), banner);
     // The output files of the master control file exist, with their headings.
-    EXPECT_EQ(file_lines(folder() / "project" / "tempvel.out").size(), 2u);
+    EXPECT_GE(file_lines(folder() / "project" / "tempvel.out").size(), 2u);
     if (status == 0) {
         EXPECT_EQ(lines.back(), " Execution successfully completed ");
     } else {

@@ -195,12 +195,29 @@ TEST_F(ScenarioTest, YearEndOfTheHrus) {
     detail::year_end_of_hrus();
     EXPECT_EQ(curyr_mat(1), 10);
 
-    // Biological mixing at the year end.
+    // Biological mixing at the year end: HRU 2 (mixing efficiency 0.2) mixes
+    // nitrate between its layers and keeps its total; HRU 1 (0) mixes nothing.
+    biomix(1) = 0.0f;
     biomix(2) = 0.2f;
+    for (int hru = 1; hru <= 2; ++hru) {
+        sol_nly(hru) = 2;
+        sol_z(1, hru) = 10.0f;
+        sol_z(2, hru) = 300.0f;
+        sol_no3(1, hru) = 10.0f;
+        sol_no3(2, hru) = 0.0f;
+    }
     const std::string message = message_if_stopped([] { detail::year_end_of_hrus(); });
     if (is_not_built_message(message)) {
         EXPECT_TRUE(not_built_message(message, "tillmix")) << message;
+    } else {
+        EXPECT_TRUE(message.empty()) << message;
+        EXPECT_LT(sol_no3(1, 2), 10.0f);
+        EXPECT_GT(sol_no3(2, 2), 0.0f);
+        EXPECT_NEAR(sol_no3(1, 2) + sol_no3(2, 2), 10.0f, 1e-4f);
     }
+    // Before the stop or the mixing of HRU 2, HRU 1 was left as it was.
+    EXPECT_EQ(sol_no3(1, 1), 10.0f);
+    EXPECT_EQ(sol_no3(2, 1), 0.0f);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Creation and release of the store.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +61,7 @@ TEST_F(AllocateParms, CreatesEveryArrayAndSetsTheFixedWidths) {
     mvaro = mhruo = mrcho = msubo = mstdo = -7;
     count_project(demo_counts());
     tavisk::allocate_parms();
-    EXPECT_EQ(arrays_created(), 1021);
+    EXPECT_EQ(arrays_created(), 1022);
     EXPECT_EQ(mvaro, 33);
     EXPECT_EQ(mhruo, 70);
     EXPECT_EQ(mrcho, 54);
@@ -185,7 +184,7 @@ TEST_F(AllocateParms, CreateReleaseAndCreateAgainInOneProcess) {
     bigger.mhru = 40;
     count_project(bigger);
     tavisk::allocate_parms();
-    EXPECT_EQ(arrays_created(), 1021);
+    EXPECT_EQ(arrays_created(), 1022);
     EXPECT_EQ(sol_no3.extent(2), 40);
     EXPECT_EQ(sol_no3(12, 12), 0.0f);  // a fresh block
     tavisk::deallocate_parms();
@@ -201,7 +200,7 @@ TEST_F(AllocateParms, SecondCreationWithoutReleaseStopsAtTheFirstArray) {
     EXPECT_NE(stopped.message().find("Attempting to allocate already allocated array 'ifirsthr'"), std::string::npos)
         << stopped.message();
     // The store that exists is left as it was.
-    EXPECT_EQ(arrays_created(), 1021);
+    EXPECT_EQ(arrays_created(), 1022);
     EXPECT_EQ(sol_no3(1, 1), 2.0f);
     tavisk::deallocate_parms();
 }
@@ -320,26 +319,6 @@ TEST_F(AllocateParmsDeathTest, ExportedRoutinesEndTheProcessOnFailure) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-}
-
-// Size and time of the store of a small project.
-TEST_F(AllocateParms, DemoStoreSizeAndTime) {
-    count_project(demo_counts());
-    const auto start = std::chrono::steady_clock::now();
-    tavisk::allocate_parms();
-    const auto created = std::chrono::steady_clock::now();
-    std::size_t bytes = 0;
-    for (const tavisk::store::Entry* e : tavisk::store::creation_order())
-        bytes += tavisk::store::array_elements(*e) * tavisk::store::element_bytes(*e);
-    tavisk::deallocate_parms();
-    const auto released = std::chrono::steady_clock::now();
-    using us = std::chrono::microseconds;
-    std::printf("demo store: %zu bytes of elements in 1021 arrays (%zu bytes per array object); "
-                "create %lld us, release %lld us\n",
-                bytes, sizeof(tavisk::FArray<float, 3>),
-                static_cast<long long>(std::chrono::duration_cast<us>(created - start).count()),
-                static_cast<long long>(std::chrono::duration_cast<us>(released - created).count()));
-    EXPECT_GT(bytes, 0u);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The restore puts every day-by-day input file back at its first data record.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "../scratch_folder.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "state/parm.hpp"
@@ -31,14 +33,12 @@ protected:
         nhru = 0;
         nrch = 0;
         nres = 2;
-        folder = std::filesystem::temp_directory_path() /
-                 ("tavisk_rewind_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        scratch = std::make_unique<tavisk::testing::ScratchFolder>("tavisk-rewind");
+        folder = scratch->path();
     }
     void TearDown() override {
         for (int unit : opened) io::close(unit);
-        std::filesystem::remove_all(folder);
+        scratch.reset();
         tavisk::deallocate_parms();
         StoreTest::TearDown();
     }
@@ -57,6 +57,7 @@ protected:
         std::string_view record;
         return io::next_record(unit, record) ? std::string(record) : std::string("<end>");
     }
+    std::unique_ptr<tavisk::testing::ScratchFolder> scratch;
     std::filesystem::path folder;
     std::vector<int> opened;
 };

@@ -231,6 +231,7 @@ TEST_F(Scenario, CountersClearedAndCarriedStateKept) {
     ffcst = 1;
     hruaao.fill(7.0f);
     wshd_dnit = 9.0f;
+    wshd_pstap.fill(3.0f);
     rchstor.fill(500.0f);
     chpst_conc.fill(0.3f);
     surf_bs.fill(2.0f);
@@ -254,6 +255,7 @@ TEST_F(Scenario, CountersClearedAndCarriedStateKept) {
     EXPECT_EQ(ffcst, 0);
     EXPECT_EQ(hruaao(70, nhru), 0.0f);
     EXPECT_EQ(wshd_dnit, 0.0f);
+    EXPECT_EQ(wshd_pstap(1), 0.0f);  // a second scenario sums its own pesticide applied
     EXPECT_EQ(rchstor(2), 0.0f);
     EXPECT_EQ(chpst_conc(2), 0.0f);  // no reader gives the reach water a concentration
     EXPECT_EQ(surf_bs(1, 1), 0.0f);

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "../scratch_folder.hpp"
 #include "platform/farray.hpp"
 #include "state/store_registry.hpp"
 
@@ -29,6 +31,34 @@ namespace {
 
 using tavisk::store::Entry;
 using tavisk::store::Kind;
+
+// A copy of the library of its own, loaded from a file of its own in a
+// temporary folder: a second load of the same file would hand back the
+// instance loaded first, with the state an earlier test left in it.
+class PrivateLibrary {
+public:
+    PrivateLibrary() {
+        const std::string copy = folder_.path("libTavisk-copy.so");
+        std::filesystem::copy_file(TAVISK_LIBRARY, copy);
+        handle_ = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    ~PrivateLibrary() {
+        if (handle_ != nullptr) dlclose(handle_);
+    }
+    PrivateLibrary(const PrivateLibrary&) = delete;
+    PrivateLibrary& operator=(const PrivateLibrary&) = delete;
+
+    bool loaded() const { return handle_ != nullptr; }
+    void* symbol(const std::string& name) const { return dlsym(handle_, name.c_str()); }
+    template <class F>
+    F* routine(const std::string& name) const {
+        return reinterpret_cast<F*>(symbol(name));
+    }
+
+private:
+    tavisk::testing::ScratchFolder folder_{"tavisk-library"};
+    void* handle_ = nullptr;
+};
 
 struct Symbol {
     char type = '?';
@@ -101,9 +131,9 @@ TEST(StoreExports, EveryStoreVariableAndNothingElseOfTheStore) {
 // scalars 0, texts and tables blank, no array created; its exported routines
 // create and release the arrays that its symbols name.
 TEST(StoreExports, LoadedLibraryStoreThroughItsSymbols) {
-    void* library = dlopen(TAVISK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto symbol = [&](const std::string& name) { return dlsym(library, name.c_str()); };
+    const PrivateLibrary library;
+    ASSERT_TRUE(library.loaded()) << dlerror();
+    auto symbol = [&](const std::string& name) { return library.symbol(name); };
 
     for (const Entry& e : tavisk::store::entries()) {
         void* address = symbol(std::string("__parm_MOD_") + e.name);
@@ -158,7 +188,44 @@ TEST(StoreExports, LoadedLibraryStoreThroughItsSymbols) {
     release();
     EXPECT_FALSE(soil_no3->allocated());
     EXPECT_FALSE(flags->allocated());
-    dlclose(library);
+}
+
+// Routines called as a host calls them: by name through the loaded library,
+// every argument by pointer.
+TEST(StoreExports, RoutinesThroughTheirCInterface) {
+    const PrivateLibrary library;
+    ASSERT_TRUE(library.loaded()) << dlerror();
+
+    // The S-curve x / (x + exp(a - b x)) through (1, 0.5) and (2, 0.8):
+    // 1/0.5 - 1 = 1 gives a - b = 0, 2/0.8 - 2 = 0.5 gives a - 2b = ln 0.5,
+    // so a = b = ln 2.
+    auto* ascrv = library.routine<void(float*, float*, float*, float*, float*, float*)>("ascrv_");
+    ASSERT_NE(ascrv, nullptr);
+    float y1 = 0.5f, y2 = 0.8f, x1 = 1.0f, x2 = 2.0f, a = 0.0f, b = 0.0f;
+    ascrv(&y1, &y2, &x1, &x2, &a, &b);
+    EXPECT_NEAR(a, 0.693147f, 1e-5f);
+    EXPECT_NEAR(b, 0.693147f, 1e-5f);
+
+    // Day of the year from the leap-year table of month starts: 15 March is
+    // day 31 + 28 + 15 = 74, 29 February day 60, month 0 no day.
+    auto* jdt = library.routine<std::int32_t(std::int32_t*, std::int32_t*, std::int32_t*)>("jdt_");
+    ASSERT_NE(jdt, nullptr);
+    std::int32_t month_starts[13] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
+    std::int32_t day = 15, month = 3;
+    EXPECT_EQ(jdt(month_starts, &day, &month), 74);
+    day = 29;
+    month = 2;
+    EXPECT_EQ(jdt(month_starts, &day, &month), 60);
+    month = 0;
+    EXPECT_EQ(jdt(month_starts, &day, &month), 0);
+
+    // A file name of 13 characters, lower-cased and moved to the left.
+    auto* caps = library.routine<void(char*, int*)>("caps_");
+    ASSERT_NE(caps, nullptr);
+    char name[14] = "  Basin.BSN  ";
+    int length = 13;
+    caps(name, &length);
+    EXPECT_EQ(std::string(name, 13), "basin.bsn    ");
 }
 
 }  // namespace

@@ -28,7 +28,14 @@ const std::set<std::string> names_beyond_the_list = {
     // irrigation sources of the reaches and reservoirs
     "irr_next_hru", "irr_first_reach", "irr_first_reservoir",
     // The saved lake pesticide masses and the date checks of the point-source files.
-    "orig_lkpstmass", "orig_lkspstmass", "warned_daily", "warned_hourly"};
+    "orig_lkpstmass", "orig_lkspstmass", "warned_daily", "warned_hourly",
+    // crop_nocurve marks the crop-database entries that give no growth curve, so
+    // that a project planting one stops while a database holding one still reads.
+    "crop_nocurve",
+    // The water held outside the soil when the closing balances start, and the
+    // withdrawals from ponds and reservoirs that they take out besides the
+    // outflows.
+    "wshd_held_start", "wshd_pnd_withdrawn", "wshd_pnd_sed_withdrawn", "wshd_res_withdrawn", "wshd_res_sed_withdrawn"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -74,9 +81,9 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1482);
-    EXPECT_EQ(all.arrays, 1021);
-    EXPECT_EQ(all.numeric_scalars, 438);
+    EXPECT_EQ(all.variables, 1488);
+    EXPECT_EQ(all.arrays, 1022);
+    EXPECT_EQ(all.numeric_scalars, 443);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
 
@@ -115,7 +122,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
         const char* last;
     };
     // Counts without the names beyond the list (one in group 12, two in group 8,
-    // two in group 9, one in group 13).
+    // three in group 9, one in group 13).
     const Group groups[] = {
         {1, 3, "ifirsthr", "values"},      {2, 4, "elevp", "ifirstt"},       {3, 9, "ifirsto", "minpdayo"},
         {4, 82, "algae", "rchyro"},        {5, 115, "ch_revap", "icolb"},    {6, 47, "conv_wt", "sol_pst"},
@@ -145,7 +152,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
 
     // Groups follow each other in the creation order; pstflg comes last.
     const auto order = tavisk::store::creation_order();
-    ASSERT_EQ(order.size(), 1021u);
+    ASSERT_EQ(order.size(), 1022u);
     EXPECT_STREQ(order.front()->name, "ifirsthr");
     EXPECT_STREQ(order.back()->name, "pstflg");
     for (std::size_t k = 1; k + 1 < order.size(); ++k) EXPECT_LE(order[k - 1]->group, order[k]->group);

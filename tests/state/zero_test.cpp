@@ -92,12 +92,18 @@ TEST(StartValueLists, EachListHasItsLengthAndNoNameIsOnTwoLists) {
         ++length[e.start_routine];
         ++lists_naming[e.name];
     }
-    EXPECT_EQ(length[StartRoutine::zero0], 314);  // with the two date-check flags of the point sources
+    // Besides the lists as the store was first laid out, the values that a
+    // short basin, watershed water-quality, reach or lake file leaves unread
+    // start again on every reading: 10 optional reach values (zero0), the
+    // two lake pesticide masses (zero2a) and 8 optional basin-wide scalars
+    // (zeroini); the monthly channel erodibility left the creation list. The
+    // marks of crop entries without growth curves start at 0 too (zero0).
+    EXPECT_EQ(length[StartRoutine::zero0], 314 + 10 + 1);
     EXPECT_EQ(length[StartRoutine::zero1], 252);
-    EXPECT_EQ(length[StartRoutine::zero2a], 144);  // with the two saved lake pesticide masses
+    EXPECT_EQ(length[StartRoutine::zero2a], 144 + 2);
     EXPECT_EQ(length[StartRoutine::zero2b], 129);
-    EXPECT_EQ(length[StartRoutine::zeroini], 205);
-    EXPECT_EQ(length[StartRoutine::creation], 28);
+    EXPECT_EQ(length[StartRoutine::zeroini], 205 + 8 + 5);
+    EXPECT_EQ(length[StartRoutine::creation], 28 - 1);
     for (const auto& [name, lists] : lists_naming) EXPECT_EQ(lists, 1) << name;
     // The arrays created after the start values have none.
     for (const char* name : {"edc", "sol_availst", "sol_totpor", "values", "pstflg"})
