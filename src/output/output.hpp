@@ -36,6 +36,29 @@ void header();
 // The final summary of the standard report, after the average-annual close.
 void stdaa();
 
+// ---- The period tables of the next output work: hrumon, hruyr, hruaa,
+// impndmon, impndyr, impndaa, submon, subyr, subaa, rchday, rchmon, rchyr,
+// rchaa, rseday, rsedmon, rsedyr, rsedaa ----
+// The month routines of the reach and sediment tables take the month's day
+// count; the average-annual ones the number of simulated years.
+void hrumon();
+void hruyr();
+void hruaa(float& years);
+void impndmon();
+void impndyr();
+void impndaa(float& years);
+void submon();
+void subyr();
+void subaa(float& years);
+void rchday();
+void rchmon(std::int32_t& days);
+void rchyr();
+void rchaa(float& years);
+void rseday();
+void rsedmon(std::int32_t& days);
+void rsedyr();
+void rsedaa(float& years);
+
 namespace output {
 
 // The dated title block that heads the input summary, the report's title page

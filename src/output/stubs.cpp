@@ -9,9 +9,5 @@ void soil_write() { not_built("soil_write"); }
 void writem() { not_built("writem"); }
 void finalbal() { not_built("finalbal"); }
 void writeaa() { not_built("writeaa"); }
-void pestw() { not_built("pestw"); }
-void hruday() { not_built("hruday"); }
-void impndday() { not_built("impndday"); }
-void subday() { not_built("subday"); }
 
 }  // namespace tavisk
