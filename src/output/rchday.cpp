@@ -34,8 +34,8 @@ constexpr std::string_view average_format = "('REACH ',i4,1x,i8,1x,f5.1,43e12.4)
 // Project option 2 gives "('REACH ',i4,1x,i8,1x,i5,43e12.4,1x,i4)" and its
 // average-annual form; the year follows the last printed value (see
 // YearFormats), so a short selection does not hand the year to a real field.
-output::YearFormats<value_count> year_formats("('REACH ',i4,1x,i8,1x,i5", "e12.4");
-output::YearFormats<value_count> average_year_formats("('REACH ',i4,1x,i8,1x,f5.1", "e12.4");
+output::YearFormats<value_count> year_formats("('REACH ',i4,1x,i8,1x,i5,e12.4", "e12.4");
+output::YearFormats<value_count> average_year_formats("('REACH ',i4,1x,i8,1x,f5.1,e12.4", "e12.4");
 constexpr std::string_view sediment_format = "('REACH ',i4,1x,i8,1x,i5,13e12.4)";
 constexpr std::string_view sediment_average_format = "('REACH ',i4,1x,i8,1x,f5.1,13e12.4)";
 
