@@ -383,14 +383,34 @@ TEST_F(TablesTest, SubbasinRowsPutEveryCodeInItsMappedColumn) {
     EXPECT_EQ(lines[0].size(), 245u);
 }
 
-TEST_F(TablesTest, SubbasinWithoutAreaShowsNoSedimentYield) {
-    sub_fr(1) = 0.0f;  // a subbasin without HRUs
+TEST_F(TablesTest, AreasOfZeroPrintNoInfinity) {
+    // A subbasin without HRUs, handed over after subbasin 1's last HRU: its
+    // own row, with no sediment yield.
+    subtot = 2;
+    inum1 = 2;
+    sub_fr(2) = 0.0f;
     da_ha = 200.0f;
-    sub_sedy(1) = 3.0f;
+    sub_sedy(2) = 3.0f;
     ipdvab(1) = 10;
     itotb = 1;
     subday();
-    EXPECT_EQ(columns(lines_of("output.sub").at(0), 35, 10), fixed10(0.0));
+    const std::string row = lines_of("output.sub").at(0);
+    EXPECT_EQ(row.substr(0, 10), "BIGSUB   2");
+    EXPECT_EQ(columns(row, 35, 10), fixed10(0.0));
+    // An HRU of no area (the reader refuses one; a hand-made store may hold
+    // it): sediment and pond depths print 0.
+    inum1 = 1;
+    hru_ha(2) = 0.0f;
+    sedyld(2) = 5.0f;
+    pnd_fr(2) = 0.5f;
+    pndpcp = 100.0f;
+    ipdvas(1) = 29;
+    itots = 1;
+    hruday();
+    impndday();
+    EXPECT_EQ(columns(lines_of("output.hru").at(0), 44, 10), fixed10(0.0));
+    EXPECT_EQ(columns(lines_of("output.wtr").at(0), 44, 10), fixed10(0.0));
+    EXPECT_EQ(text_of("output.wtr").find("Inf"), std::string::npos);
 }
 
 TEST_F(TablesTest, ReachRowsPutEveryCodeInItsMappedColumnForTheDayAndTheMonth) {
