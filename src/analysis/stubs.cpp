@@ -5,11 +5,28 @@
 namespace tavisk {
 
 void sensmain(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("sensmain"); }
-void parasol(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("parasol"); }
 void rerunfile(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("rerunfile"); }
 void batchmain(std::int32_t&) { not_built("batchmain"); }
-void rerunps(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("rerunps"); }
-void sunglasses(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("sunglasses"); }
-void sunglasrerun(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("sunglasrerun"); }
+
+// Called by the ParaSol, SUNGLASSES and Monte-Carlo batch drivers.
+void rerun(const double*, std::int32_t, const std::int32_t*, const std::int32_t*, const std::int32_t*, std::int32_t,
+           const std::int32_t*, std::int32_t) {
+    not_built("rerun");
+}
+void parasolopt(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                std::int32_t, std::int32_t, std::int32_t, std::int32_t, double, std::int32_t&, std::int32_t,
+                std::int32_t&, const std::int32_t*, const double*, const std::int32_t*, const std::int32_t*,
+                const std::int32_t*, double*, const std::int32_t*, double&, const std::int32_t*, double*,
+                const std::int32_t*, const double*, std::int32_t, std::int32_t, std::int32_t) {
+    not_built("parasolopt");
+}
+void parasolunc(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const double*,
+                const Text<10>*, std::int32_t&, double*, const std::int32_t*, std::int32_t, std::int32_t) {
+    not_built("parasolunc");
+}
+void batchin(double*, std::int32_t&, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t&, double*,
+             std::int32_t*, std::int32_t*, double*, std::int32_t&, std::int32_t*) {
+    not_built("batchin");
+}
 
 }  // namespace tavisk
