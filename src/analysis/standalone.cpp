@@ -154,8 +154,12 @@ void sorteer4(double* a, std::int32_t n, std::int32_t* idx) {
             const float first = static_cast<float>(a[k]);
             const float second = static_cast<float>(a[k + 1]);
             if (second > first) {
-                a[k] = second;
-                a[k + 1] = first;
+                // The pair is stored back in 32 bits. It passes through a
+                // volatile pair because g++ 12 at -O2 otherwise swaps the
+                // original 64-bit values.
+                volatile float narrowed[2] = {second, first};
+                a[k] = narrowed[0];
+                a[k + 1] = narrowed[1];
                 std::swap(idx[k], idx[k + 1]);
             }
         }
@@ -498,6 +502,15 @@ void writekolvfilemain() {
     iopar_.control_unit = batchin_unit;
     iopar_.report_unit = batchout_unit;
 
+    // The seed, checked before any definition is read.
+    std::int32_t seed = 0, first = 0, last = 0;
+    io::read_fmt(mcin_unit, "(3i10)", seed, first, last);
+    // A seed of 0 (or any multiple of 2^31 - 1) holds the generator at 0, and
+    // a negative one leaves its range: every set would be the same.
+    if (seed < 1 || seed % 2147483647 == 0)
+        input_errors::stop_at_record(mcin_unit, "seed " + std::to_string(seed) +
+                                                    " in columns 1-10: the Monte-Carlo sets need a positive seed");
+
     std::int32_t npar = max_parameters, nobj = 0, nresp = 0;
     std::vector<double> bounds(2 * static_cast<std::size_t>(max_parameters), 0.0);
     std::vector<std::int32_t> codes(static_cast<std::size_t>(max_parameters), 0),
@@ -510,13 +523,6 @@ void writekolvfilemain() {
     batchin(bounds.data(), npar, codes.data(), counts.data(), objects.data(), nobj, weights.data(),
             objective_defs.data(), response_defs.data(), thresholds.data(), nresp, methods.data());
 
-    std::int32_t seed = 0, first = 0, last = 0;
-    io::read_fmt(mcin_unit, "(3i10)", seed, first, last);
-    // A seed of 0 (or any multiple of 2^31 - 1) holds the generator at 0, and
-    // a negative one leaves its range: every set would be the same.
-    if (seed < 1 || seed % 2147483647 == 0)
-        input_errors::stop_at_record(mcin_unit, "seed " + std::to_string(seed) +
-                                                    " in columns 1-10: the Monte-Carlo sets need a positive seed");
     MinimalStandard generator(seed);
     std::vector<double> x(at_least_one(npar), 0.0), of(at_least_one(nobj), 0.0);
     for (std::int32_t run = first; run <= last; ++run) {
