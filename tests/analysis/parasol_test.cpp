@@ -283,5 +283,80 @@ TEST_F(SunglassesTest, ALimitRecordOfAnUndefinedObjectiveFunctionIsRefused) {
     }
 }
 
+// The redo modes on the per-run files of an earlier analysis: five runs of
+// two parameters scored by one objective function. With one objective
+// function the criterion of the selection is the objective value times a
+// constant, so the runs order by their values 4, 1, 3, 2, 8: runs 2, 4, 3,
+// 1, 5. The percent biases -10 (run 2) and 10 (run 4) cover the limits -5
+// and 5 at the second best run: SUNGLASSES selects runs 2 and 4.
+class RedoTest : public ParasolTest {
+protected:
+    void SetUp() override {
+        ParasolTest::SetUp();
+        series(1, {{2015, 1, 0, {2.0f}}, {2015, 2, 0, {3.0f}}}, {{2015, 1, 0, {1.0f}}, {2015, 2, 0, {4.0f}}});
+        write_lines(folder() / "changepar.dat",
+                    {"title", "   0.00000   1.00000    1    1    0cn2", "   0.00000 100.00000    2    1    0esco"});
+        write_lines(folder() / "objmet.dat", {"  1  1  0  1   1.000"});
+        write_lines(folder() / "responsmet.dat", {"  1  1  0  1   0.000"});
+        const std::vector<std::string> control = {"100", "5", "0.01", "2", "0", "0", "0", "0", "1", "1", "0", "10"};
+        write_lines(folder() / "parasolin.dat", control);
+        write_lines(folder() / "sunglasses.in", control);
+        const double of[5] = {4, 1, 3, 2, 8}, bias[5] = {0, -10, 0, 10, 0};
+        std::vector<std::string> objf = {run_record(0, {3.0})}, par, resp, stale, biases = {run_record(0, {0.0})};
+        for (int r = 1; r <= 5; ++r) {
+            objf.push_back(run_record(r, {of[r - 1]}));
+            par.push_back(run_record(r, {0.1 * r, 10.0 * r}));
+            resp.push_back(run_record(r, {100.0 + r}));
+            stale.push_back(run_record(r, {-1.0}));
+            biases.push_back(run_record(r, {bias[r - 1]}));
+        }
+        for (const char* file : {"sceobjf.out"}) write_lines(folder() / file, objf);
+        write_lines(folder() / "scepar.out", par);
+        write_lines(folder() / "sceresponse.out", resp);
+        write_lines(folder() / "sunglasrespons.out", resp);
+        // What a rerun of the best parameter file leaves in "respons.out".
+        write_lines(folder() / "respons.out", stale);
+        write_lines(folder() / "sunglasbias.out", biases);
+        write_lines(folder() / "sunglasmet.in", {"    1    -5.000     5.000"});
+    }
+    // Runs the option; false when the ParaSol step is not in this build.
+    bool run_option(std::int32_t option) {
+        iclb = option;
+        try {
+            automet();
+        } catch (const RunStopped& stopped) {
+            if (stopped.message().find("not available in this build") != std::string::npos) return false;
+            throw;
+        }
+        io::close_all();
+        return true;
+    }
+};
+
+TEST_F(RedoTest, SunglassesRedoSelectsFromTheStoredRunsWithTheirOwnResponses) {
+    if (!run_option(9)) GTEST_SKIP() << "the ParaSol uncertainty step is not in this build";
+    EXPECT_EQ(file_lines(folder() / "SGgoodpar.out"),
+              (std::vector<std::string>{run_record(2, {0.2, 20.0}), run_record(4, {0.4, 40.0})}));
+    // The SUNGLASSES records follow the ParaSol ones and carry the responses
+    // the analysis stored, not those of a later rerun.
+    const std::vector<std::string> selected = file_lines(folder() / "paruncbias.out");
+    ASSERT_GE(selected.size(), 2u);
+    EXPECT_EQ(selected[selected.size() - 2], run_record(2, {102.0}));
+    EXPECT_EQ(selected.back(), run_record(4, {104.0}));
+    const std::vector<std::string> report = file_lines(folder() / "sunglasses.out");
+    EXPECT_TRUE(has(report, "*** AUTOCALIBRATION SUCCESSFULLY ENDED ***"));
+    EXPECT_TRUE(has(report, " number of selections           2"));
+}
+
+TEST_F(RedoTest, ParasolRedoSelectsTheBestStoredRun) {
+    if (!run_option(6)) GTEST_SKIP() << "the ParaSol uncertainty step is not in this build";
+    // The best run (2) is always within the threshold of itself.
+    const std::vector<std::string> good = file_lines(folder() / "goodpar.out");
+    bool best = false;
+    for (const std::string& line : good) best = best || line == run_record(2, {0.2, 20.0});
+    EXPECT_TRUE(best);
+    EXPECT_TRUE(has(file_lines(folder() / "parasolout2.out"), "OF   # obs| average |variance"));
+}
+
 }  // namespace
 }  // namespace tavisk::testing
