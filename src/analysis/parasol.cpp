@@ -421,11 +421,12 @@ TAVISK_EXPORT void parasol_(std::int32_t* npar, std::int32_t* nobj, std::int32_t
 TAVISK_EXPORT void rerunps_(std::int32_t* npar, std::int32_t* nobj, std::int32_t* nresp) {
     tavisk::rerunps(*npar, *nobj, *nresp);
 }
-TAVISK_EXPORT void parasolin_(std::int32_t* maxruns, std::int32_t* kstop, double* pctchg, std::int32_t* seed,
-                              std::int32_t* npar, std::int32_t* nobj, std::int32_t* npop, std::int32_t* nclass,
-                              std::int32_t* ncrit, std::int32_t* ngs, std::int32_t* npg, std::int32_t* nps,
-                              std::int32_t* nspl, std::int32_t* iunc, std::int32_t* ilevel, std::int32_t* errors) {
-    *errors = tavisk::parasolin(*maxruns, *kstop, *pctchg, *seed, *npar, *nobj, *npop, *nclass, *ncrit, *ngs, *npg,
-                                *nps, *nspl, *iunc, *ilevel);
+// Returns the number of input errors.
+TAVISK_EXPORT std::int32_t parasolin_(std::int32_t* maxruns, std::int32_t* kstop, double* pctchg, std::int32_t* seed,
+                                      std::int32_t* npar, std::int32_t* nobj, std::int32_t* npop, std::int32_t* nclass,
+                                      std::int32_t* ncrit, std::int32_t* ngs, std::int32_t* npg, std::int32_t* nps,
+                                      std::int32_t* nspl, std::int32_t* iunc, std::int32_t* ilevel) {
+    return tavisk::parasolin(*maxruns, *kstop, *pctchg, *seed, *npar, *nobj, *npop, *nclass, *ncrit, *ngs, *npg, *nps,
+                             *nspl, *iunc, *ilevel);
 }
 }

@@ -212,8 +212,8 @@ void scestat(std::int32_t n, std::int32_t nobj, const double* objective_values, 
         sd[j] = m >= 2 && squares > 0.0f ? std::sqrt(squares / static_cast<float>(m - 1)) : 0.0f;
         log_sd[j] = m >= 2 && log_squares > 0.0f ? std::sqrt(log_squares / static_cast<float>(m - 1)) : 0.0f;
     }
-    const auto row = [&](const char* title, const double* v) {
-        io::write_list(calstat_unit, title);
+    const auto row = [&](const char* heading, const double* v) {
+        io::write_list(calstat_unit, heading);
         const io::Item list[] = {run_records::values_item(v, nobj)};
         io::write_format_items(calstat_unit, "(100e10.3)", std::span<const io::Item>(list, 1));
     };
