@@ -197,6 +197,29 @@ TEST_F(FilesTest, SceinReadsItsFilesAndWritesNeitherStdioNorAnOutputPoint) {
     EXPECT_EQ(report.back(), row);
 }
 
+// User sizes with no valid complex count: an error, and the limit on the
+// points per complex, which divides by the complexes, is not formed.
+TEST_F(FilesTest, SceinCountsAnInvalidComplexCountAsAnError) {
+    io::open_output(9999, "stdio.out");
+    write_lines(folder() / "calmet.dat", {"  1  1  0  1   1.000"});
+    write_lines(folder() / "scein.dat", {"  500    5 0.01    0    7    1", "    5    3    5    1    1    0", "skipped",
+                                         "   0.10000   0.90000    1    0"});
+    std::vector<double> bounds(200);
+    std::vector<std::int32_t> codes(100), counts(100), objects(100 * 2000), defs(160);
+    std::vector<double> weights(40);
+    std::int32_t npar = 0, nobj = 0;
+    SceinControl c;
+    scein(bounds.data(), npar, codes.data(), counts.data(), objects.data(), nobj, defs.data(), weights.data(), c);
+    EXPECT_EQ(c.errors, 1);
+    EXPECT_EQ(c.npg, 5);
+    EXPECT_EQ(c.iseed, 7);
+    const std::vector<std::string> report = lines("sceout.dat");
+    EXPECT_EQ(report.back(), "*** THE OPTIMIZATION SEARCH IS NOT CONDUCTED BECAUSE OF INPUT DATA ERROR ***");
+    bool user = false;
+    for (const std::string& line : report) user = user || line.rfind("   USER SPEC.", 0) == 0;
+    EXPECT_TRUE(user);
+}
+
 TEST_F(FilesTest, MonteCarloBatchRefusesASeedOfZero) {
     write_lines(folder() / "batchin.dat", {"title"});
     write_lines(folder() / "mcin.dat", {"         0         1        10"});
