@@ -120,6 +120,120 @@ extern ModelRun model_run;
 // ---- LH-OAT sensitivity analysis: sensmain, sensin, sample, sample1, oat,
 // analyse, sorteer3 ----
 
+// The SCE-UA search: runs the model until a stopping rule holds; nrun out is
+// the number of runs made, best the criterion of the best point ("bestpar.out").
+void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::int32_t npop, std::int32_t imode,
+                std::int32_t ngs, std::int32_t npg, std::int32_t nps, std::int32_t nspl, std::int32_t maxruns,
+                std::int32_t kstop, double pctchg, std::int32_t& iseed, std::int32_t ncrit, std::int32_t& nrun,
+                const std::int32_t* parcode, const double* bounds, const std::int32_t* ncount, const std::int32_t* list,
+                const std::int32_t* objdef, double* thr, const std::int32_t* respdef, double& best,
+                const std::int32_t* imethod, double* ofmin, const std::int32_t* nobs, const double* var,
+                std::int32_t ilevel, std::int32_t iunc, std::int32_t nclass);
+// The ParaSol uncertainty step over the runs 1..nrun of the per-run files.
+void parasolunc(std::int32_t nobj, std::int32_t ncrit, std::int32_t npar, std::int32_t nrun, std::int32_t iunc,
+                std::int32_t ilevel, const double* bounds, const Text<10>* names, std::int32_t& total_observations,
+                double* ofmin, const std::int32_t* nobs, std::int32_t nclass, std::int32_t nresp);
+// The control files of the batch modes. npar: in, the capacity of the
+// parameter arrays (the leading extent of the object lists); out, the entries
+// read.
+void batchin(double* bounds, std::int32_t& npar, std::int32_t* codes, std::int32_t* object_counts,
+             std::int32_t* objects, std::int32_t& nobj, double* weights, std::int32_t* objective_defs,
+             std::int32_t* response_defs, double* thresholds, std::int32_t& nresp, std::int32_t* methods);
+
+// ---- ParaSol calibration driver: parasol, parasolin, rerunps ----
+
+// The ParaSol control values of "parasolin.dat" (or "sunglasses.in").
+struct ParasolControl {
+    std::int32_t maxruns = 0;
+    std::int32_t kstop = 0;
+    double pctchg = 0.0;
+    std::int32_t ngs = 0;
+    std::int32_t nspl = 0;
+    std::int32_t iunc = 0;
+    std::int32_t ilevel = 0;
+    std::int32_t ncrit = 0;
+    std::int32_t nclass = 0;
+    std::int32_t npg = 0;
+    std::int32_t nps = 0;
+    std::int32_t npop = 0;
+};
+// Reads the control file on the control unit from its start, checks it,
+// derives the sizes and writes the control tables to the report unit.
+// Returns the number of input errors.
+std::int32_t parasolin(std::int32_t& maxruns, std::int32_t& kstop, double& pctchg, std::int32_t& seed,
+                       std::int32_t npar, std::int32_t nobj, std::int32_t& npop, std::int32_t& nclass,
+                       std::int32_t& ncrit, std::int32_t& ngs, std::int32_t& npg, std::int32_t& nps,
+                       std::int32_t& nspl, std::int32_t& iunc, std::int32_t& ilevel);
+
+namespace detail {
+// The ParaSol control values of the file on `control_unit`; stops the run,
+// naming the file, when they hold input errors (the report lists them).
+ParasolControl read_parasol_control(int control_unit, std::int32_t& seed, std::int32_t npar, std::int32_t nobj);
+// Minima of every objective function over the stored runs of "sceobjf.out"
+// (unit 18012, after its base-run record); returns the number of runs read.
+std::int32_t stored_run_minima(std::int32_t nobj, double* ofmin);
+// Mode 3: merges the envelope files "mn01".., "mx01".. of objective
+// functions 1..nobj into "minval.out" (unit 18118) and "maxval.out" (18119).
+void merge_envelopes(std::int32_t nobj);
+// Mode 3: removes the envelope files of an earlier analysis.
+void remove_envelopes(std::int32_t nobj);
+}  // namespace detail
+
+// ---- SUNGLASSES uncertainty analysis: sunglasses, sunglasrerun,
+// sunglasunc, sorteer6 ----
+
+// The SUNGLASSES step over the R stored runs. bounds: 2 by npar.
+void sunglasunc(std::int32_t nobj, std::int32_t npar, std::int32_t runs, const double* bounds,
+                const std::int32_t* nobs, std::int32_t nresp);
+// a(1..n) ascending in place; index(i): the position before the ordering of
+// the value now at i. Equal values keep their order.
+void sorteer6(double* a, std::int32_t* index, std::int32_t n);
+
+// ---- Stand-alone analysis routines: scein, scestat, calresidu, telobs,
+// goc, erfc, sorteer2, sorteer4, writekolvfilemain, writekolvfile ----
+
+// The control values of an SCE-UA calibration with its own files.
+struct SceinControl {
+    std::int32_t maxruns = 0;
+    std::int32_t kstop = 0;
+    double pctchg = 0.0;
+    std::int32_t ngs = 0;
+    std::int32_t iseed = 0;
+    std::int32_t npg = 0;
+    std::int32_t nps = 0;
+    std::int32_t nspl = 0;
+    std::int32_t mings = 0;
+    std::int32_t iniflg = 0;
+    std::int32_t iprint = 0;
+    std::int32_t errors = 0;
+    std::int32_t warnings = 0;
+};
+// Capacities of the tables that scein fills.
+inline constexpr std::int32_t scein_max_parameters = 100;
+inline constexpr std::int32_t scein_max_objectives = 40;
+// Reads "calmet.dat" and "scein.dat". bounds: 2 by 100; objects: 100 by 2000,
+// element (k, i) at objects[(k - 1) + 100 (i - 1)]; objective_defs: 4 by 40.
+void scein(double* bounds, std::int32_t& npar, std::int32_t* codes, std::int32_t* object_counts,
+           std::int32_t* objects, std::int32_t& nobj, std::int32_t* objective_defs, double* weights,
+           SceinControl& control);
+// Statistics of the objective values of n runs; values: 2000 by nobj.
+void scestat(std::int32_t n, std::int32_t nobj, const double* values, double* mean, double* log_sd, double* log_mean,
+             double* sd, double* minimum, double* maximum, double* lower5);
+// Residual file "vaores.dat" of objective function k.
+void calresidu(std::int32_t k, const std::int32_t* def, double weight, std::int32_t& count);
+// Number of matched observations of every objective function.
+void telobs(std::int32_t* nobs, std::int32_t nobj, const std::int32_t* objective_defs);
+// Weighted combination of objective values by the analysis option iclb.
+void goc(std::int32_t n, const double* of, const double* r1, const double* sdl, const double* ml, const double* sd,
+         const double* r2, const double* r3, double* term, const double* weight, double& total);
+// The complementary error function by a polynomial approximation.
+float erfc(float x);
+void sorteer2(double* a, std::int32_t n);
+void sorteer4(double* a, std::int32_t n, std::int32_t* idx);
+void writekolvfilemain();
+void writekolvfile();
+
+// ---- Analysis methods that later work builds ----
 void sensmain(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp);
 // The three control values of "sensin.dat": OAT fraction f, interval count N, seed.
 void sensin(double& f, std::int32_t& intervals, std::int32_t& seed);

@@ -4,9 +4,18 @@
 
 namespace tavisk {
 
-void parasol(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("parasol"); }
-void rerunps(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("rerunps"); }
-void sunglasses(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("sunglasses"); }
-void sunglasrerun(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("sunglasrerun"); }
+// The SCE-UA search and the ParaSol uncertainty step, which the ParaSol and
+// SUNGLASSES drivers call.
+void parasolopt(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                std::int32_t, std::int32_t, std::int32_t, std::int32_t, double, std::int32_t&, std::int32_t,
+                std::int32_t&, const std::int32_t*, const double*, const std::int32_t*, const std::int32_t*,
+                const std::int32_t*, double*, const std::int32_t*, double&, const std::int32_t*, double*,
+                const std::int32_t*, const double*, std::int32_t, std::int32_t, std::int32_t) {
+    not_built("parasolopt");
+}
+void parasolunc(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const double*,
+                const Text<10>*, std::int32_t&, double*, const std::int32_t*, std::int32_t, std::int32_t) {
+    not_built("parasolunc");
+}
 
 }  // namespace tavisk

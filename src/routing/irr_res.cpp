@@ -35,7 +35,10 @@ void irr_res() {
                 irrigate(k, depth);
                 applied = aird(k) * per_mm;
             }
-            res_vol(j) = std::max(res_vol(j) - applied / efficiency, 0.0f);
+            const float taken = std::min(applied / efficiency, res_vol(j));
+            wshd_res_withdrawn += taken;
+            wshd_res_sed_withdrawn += taken * res_sed(j);
+            res_vol(j) -= taken;
             if (kind == irrigation::Kind::scheduled) nirr(k) += 1;
         }
     }

@@ -150,6 +150,9 @@ void res() {
             v = 0.0f;
         }
         resflwo += use * wurtnf(j);
+        // What consumptive use does not return leaves the reservoir besides
+        // its outflow; the closing balance takes it out.
+        wshd_res_withdrawn += use * (1.0f - wurtnf(j));
         res_vol(j) = v;
 
         if (c < 0.000001f) c = 0.0f;

@@ -85,8 +85,11 @@ void transfer() {
 
     float moved = amount;
     if (from_reservoir) {
-        res_vol(source) -= amount;
-        if (res_vol(source) < 0.0f) res_vol(source) = 0.0f;
+        const float taken = std::min(amount, res_vol(source));
+        wshd_res_withdrawn += taken;
+        wshd_res_sed_withdrawn += taken * res_sed(source);
+        res_vol(source) -= taken;
+        moved = taken;
     } else {
         const float from_storage = std::min(amount, rchstor(source));
         rchstor(source) -= from_storage;
@@ -105,7 +108,13 @@ void transfer() {
     }
 
     if (inum2 == 1) rchstor(inum3) += moved;
-    else if (inum2 == 2) res_vol(inum3) += moved;
+    else if (inum2 == 2) {
+        // Water brought into a reservoir counts against its withdrawals, so
+        // the closing balance sees it as an inflow.
+        res_vol(inum3) += moved;
+        wshd_res_withdrawn -= moved;
+        wshd_res_sed_withdrawn -= moved * res_sed(inum3);
+    }
     // Any other destination: the water leaves the basin.
 }
 

@@ -63,7 +63,10 @@ void latsed() {
 void watuse() {
     const int j = ihru;
     const int m = i_mo;
-    pnd_vol(j) = std::max(0.0f, pnd_vol(j) - wupnd(m, j) * 10000.0f);
+    const float taken = std::min(pnd_vol(j), wupnd(m, j) * 10000.0f);
+    wshd_pnd_withdrawn += taken;
+    wshd_pnd_sed_withdrawn += taken * pnd_sed(j);
+    pnd_vol(j) -= taken;
     // The aquifer withdrawals are volumes spread over the HRU; an HRU without
     // area has no aquifer depth to take them from.
     if (hru_ha(j) > 0.0f) {

@@ -2,6 +2,7 @@
 // limits and the checks of every definition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -176,9 +177,13 @@ TEST_F(ControlFileTest, AnOptionWithoutAMethodReadsNothingAndSaysSo) {
     }
     // A method that this build lacks stops after its start message.
     write_lines(folder() / "changepar.dat", {"title"});
+    // A method whose own control file is missing stops after its start
+    // message, naming the file, and never reports completion.
     iclb = 2;
-    EXPECT_EQ(stop_message([] { automet(); }), "not available in this build: parasol");
-    EXPECT_EQ(lines_of("stdio.out").back(), "  starting PARASOL method...");
+    EXPECT_NE(stop_message([] { automet(); }).find("parasolin.dat"), std::string::npos);
+    const std::vector<std::string> stdio = lines_of("stdio.out");
+    EXPECT_NE(std::find(stdio.begin(), stdio.end(), "  starting PARASOL method..."), stdio.end());
+    EXPECT_EQ(std::find(stdio.begin(), stdio.end(), " PARASOL method completed!"), stdio.end());
 }
 
 }  // namespace

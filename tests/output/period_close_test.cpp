@@ -113,12 +113,7 @@ TEST_F(PeriodCloseTest, BasinLinesHaveTheirWidths) {
     iprint = 1;
     for (const int item : basin::report_line_items) wshddayo(item) = 1.25f;
     wshddayo(basin::sediment_yield) = 50.0f;
-    try {
-        writed();
-        FAIL() << "the daily reach rows are another work's";
-    } catch (const RunStopped& stop) {
-        EXPECT_TRUE(not_built_message(stop.what(), "rchday")) << stop.what();
-    }
+    writed();
     const std::vector<std::string> after = lines_of("output.std");
     ASSERT_EQ(after.size(), 4u);
     const std::string& daily = after[3];
@@ -152,17 +147,11 @@ TEST_F(PeriodCloseTest, DailyRowsOfSoilReachesAndPesticides) {
     iida = 100;
     i = 100;
     iprint = 1;
-    try {
-        writed();
-    } catch (const RunStopped&) {
-    }
+    writed();
     EXPECT_EQ(lines_of("soilst.out"), (std::vector<std::string>{"  100    1  0.1000E+02  0.2000E+02", "  100    2"}));
     // The pesticide row of HRU 1 only: HRU 2 carries no load today.
     EXPECT_EQ(lines_of("output.pst"),
               (std::vector<std::string>{"    1 2001 100       0.5000E+01       0.3000E+01"}));
-
-    iprint = 2;
-    writed();
     EXPECT_EQ(lines_of("tempvel.out"),
               (std::vector<std::string>{"  100 2001      0.5000      0.3000      1.2500      0.4000"}));
     // The day's loads went into the month.
@@ -266,15 +255,13 @@ TEST_F(PeriodCloseTest, SilentMonthsAndLaterScenarios) {
     i_mo = 5;
     i = 120;
     iida = 120;
-    try {
-        writed();
-    } catch (const RunStopped&) {
-    }
+    writed();
     writem();
     EXPECT_TRUE(lines_of("output.std").empty());
     iprint = 2;
     writed();
-    EXPECT_EQ(lines_of("tempvel.out").size(), 1u);
+    // Each daily step writes its row of velocities, in every scenario.
+    EXPECT_EQ(lines_of("tempvel.out").size(), 2u);
 }
 
 // Year-end channel dimensions when the channels degrade.
