@@ -207,7 +207,9 @@ void sumv() {
     impoundment_monthly_sums(j);
     if (ffcst == 1) {
         forecast_sums(j);
-    } else if (iscen == 1) {
+    } else if (iscen == 1 || isproj == 1) {
+        // The second run of project option 1 writes its basin lines to
+        // "output2.std": they are summed as in the first run, not left at 0.
         basin_daily_sums(j);
     }
     if (hrupest(j) == 1) pesticide_loads(j);

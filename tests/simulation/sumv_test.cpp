@@ -76,6 +76,15 @@ TEST_F(DailySumsTest, WhenTheSumsAreAdded) {
     EXPECT_FLOAT_EQ(hrumono(1, 1), 12.0f);
     EXPECT_FLOAT_EQ(hrupstd(1, 1, 1), 600000.0f);
     EXPECT_EQ(wshddayo(1), 0.0f);
+    // ... unless it is the second run of project option 1, whose basin lines
+    // go to "output2.std".
+    isproj = 1;
+    sumv();
+    EXPECT_FLOAT_EQ(wshddayo(1), 12.0f * 0.3f);
+    isproj = 0;
+    wshddayo.fill(0.0f);
+    hrumono.fill(0.0f);
+    wpstdayo(1, 1) -= 600.0f;
     // A forecast period sums the basin into the forecast sums, once a day.
     ffcst = 1;
     sumv();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,33 +76,43 @@ TEST_P(Example, RunsEveryDayAndWritesNoNaNOrInfinity) {
     const std::vector<fs::path> files = written(project);
     EXPECT_GE(files.size(), 8u);
     for (const fs::path& file : files) {
+        // A NaN or an infinity, in any case, as a word of its own ("Rainfall"
+        // holds "inf").
+        static const std::regex bad(R"((^|[^A-Za-z])(nan|inf|infinity)([^A-Za-z]|$))", std::regex::icase);
         const std::string text = file_text(file);
-        for (const char* bad : {"NaN", "nan", "Infinity", "Inf", "inf"})
-            EXPECT_EQ(text.find(bad), std::string::npos) << file.filename() << " holds \"" << bad << "\"";
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(text, found, bad)) << file.filename() << " holds \"" << found.str() << "\"";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, Example, ::testing::Values("demo", "scenarios", "hourly", "hargreaves"));
 
-// The second scenario starts from the state the first one started from, so
-// every "output2" file equals its first-scenario counterpart byte for byte.
+// The second scenario starts from the state the first one started from. The
+// HRU, reach and reservoir rows of both runs go to the "output2" files, so
+// the rows below the heading (the lines of the first-run file, which holds
+// the heading alone) fall into two halves equal byte for byte; the basin
+// lines of the second run go to "output2.std", equal to "output.std".
 TEST_F(WholeRun, SecondScenarioRepeatsTheFirstByteForByte) {
     const fs::path project = copy_example("scenarios");
     const int status = run_host(project);
     if (lacks_a_routine(status)) GTEST_SKIP() << errors_;
     ASSERT_EQ(status, 0) << errors_;
-    int compared = 0;
-    for (const fs::path& file : written(project)) {
-        const std::string name = file.filename().string();
-        if (name.rfind("output2.", 0) != 0) continue;
-        const fs::path first = project / ("output." + name.substr(8));
-        ASSERT_TRUE(fs::exists(first)) << first;
-        const std::string second_text = file_text(file);
-        EXPECT_GT(second_text.size(), 0u) << name;
-        EXPECT_TRUE(second_text == file_text(first)) << name << " differs from " << first.filename();
-        ++compared;
+    EXPECT_TRUE(file_text(project / "output2.std") == file_text(project / "output.std"));
+    for (const char* table : {"hru", "rch", "rsv"}) {
+        const std::vector<std::string> heading = file_lines(project / (std::string("output.") + table));
+        const std::vector<std::string> both = file_lines(project / (std::string("output2.") + table));
+        ASSERT_GT(both.size(), heading.size()) << table;
+        const std::size_t rows = both.size() - heading.size();
+        ASSERT_EQ(rows % 2, 0u) << table;
+        ASSERT_GT(rows, 0u) << table;
+        EXPECT_TRUE(std::equal(both.begin(), both.begin() + static_cast<long>(heading.size()), heading.begin()))
+            << table << ": the heading";
+        const auto first = both.begin() + static_cast<long>(heading.size());
+        const auto second = first + static_cast<long>(rows / 2);
+        const auto differs = std::mismatch(first, second, second);
+        EXPECT_TRUE(differs.first == second) << table << ": row " << (differs.first - first) + 1 << " of the second run\n"
+                                             << *differs.first << "\n" << *differs.second;
     }
-    EXPECT_GE(compared, 3);
 }
 
 // One defect at a time in a file the run reads day by day: a message naming
