@@ -167,7 +167,10 @@ void land_day(std::int32_t j) {
     subwq();
     bacteria();
     if (iurban(j) > 0) urban();
-    if (pot_fr(j) > 0.0f) pothole();
+    // The HRU that holds a pothole runs it whatever share of its own runoff
+    // it names: while the pothole holds water the surface processes above do
+    // not run, and the day's rain would otherwise go nowhere.
+    if (pot_fr(j) > 0.0f || ipot(j) == j) pothole();
 
     detail::impound_release_counter(j);
 

@@ -1,0 +1,92 @@
+// The closing balances over whole runs of the example projects: the land's
+// water (precipitation and irrigation against evapotranspiration, runoff,
+// lateral and tile flow, percolation and the change of soil water, snow,
+// canopy and lag storages), the ponds' water and sediment, and the
+// reservoirs' water and sediment, each closed by the run's own sums to
+// rounding of 32-bit sums over the days of the run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "../input/input_fixture.hpp"
+#include "input/input.hpp"
+#include "output/output.hpp"
+#include "platform/io.hpp"
+#include "simulation/simulation.hpp"
+#include "state/parm.hpp"
+
+namespace tavisk::testing {
+namespace {
+
+using namespace tavisk::parm;
+
+class WholeRunBalance : public ProjectTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The run of the entry routine up to the closing balances of the first
+    // scenario, which leave their residuals in the basin start totals.
+    void run_first_scenario() {
+        io::open_output(9999, "stdio.out");
+        getallo();
+        allocate_parms();
+        readfile();
+        readbsn();
+        readwwq();
+        if (fcstyr > 0 && fcstday > 0) readfcst();
+        readplant();
+        readtill();
+        readpest();
+        readfert();
+        readurban();
+        readfig();
+        readatmodep();
+        readinpt();
+        std1();
+        std2();
+        openwth();
+        headout();
+        pothole_start_ = pothole_water();
+        iscen = 1;
+        simulate();
+        finalbal();
+    }
+    // Water in the potholes, mm over the basin.
+    static float pothole_water() {
+        float water = 0.0f;
+        for (int j = 1; j <= nhru; ++j)
+            if (ipot(j) == j && hru_ha(j) > 0.0f) water += pot_vol(j) / (10.0f * hru_ha(j)) * hru_dafr(j);
+        return water;
+    }
+    float pothole_start_ = 0.0f;
+    void TearDown() override {
+        closefiles();
+        deallocate_parms();
+        ProjectTest::TearDown();
+    }
+};
+
+TEST_P(WholeRunBalance, LandPondsAndReservoirsClose) {
+    copy_folder(std::filesystem::path(TAVISK_SOURCE_DIR) / "examples" / GetParam());
+    run_first_scenario();
+    const float precipitation = wshdaao(1);
+    ASSERT_GT(precipitation, 500.0f);  // two years of rain, mm
+    // Residuals in mm over the basin, the ponds' and the reservoirs' draining
+    // areas; sediment in t/ha. A 32-bit sum of some 700 daily terms of a few
+    // mm carries about 1e-4 of the total.
+    const float water_tolerance = 2.0e-4f * precipitation;
+    // The land balance leaves out the potholes: the water they hold and what
+    // evaporates from their open water (its own sum, not part of the
+    // evapotranspiration) remain as its residual.
+    const float potholes = spadyev + pothole_water() - pothole_start_;
+    EXPECT_LT(std::abs(wshd_sw - potholes), water_tolerance) << "land water, mm; potholes " << potholes;
+    EXPECT_LT(std::abs(wshd_pndv), water_tolerance) << "pond water, mm";
+    EXPECT_LT(std::abs(wshd_resv), water_tolerance) << "reservoir water, mm";
+    EXPECT_LT(std::abs(wshd_pndsed), 1.0e-3f) << "pond sediment, t/ha";
+    EXPECT_LT(std::abs(wshd_ressed), 1.0e-3f) << "reservoir sediment, t/ha";
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, WholeRunBalance, ::testing::Values("demo", "scenarios", "hourly", "hargreaves"));
+
+}  // namespace
+}  // namespace tavisk::testing
