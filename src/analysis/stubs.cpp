@@ -12,4 +12,10 @@ void rerunps(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("rerunps")
 void sunglasses(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("sunglasses"); }
 void sunglasrerun(std::int32_t&, std::int32_t&, std::int32_t&) { not_built("sunglasrerun"); }
 
+// The in-memory rerun that the search's trial points need.
+void rerun(const double*, std::int32_t, const std::int32_t*, const std::int32_t*, const std::int32_t*, std::int32_t,
+           const std::int32_t*, std::int32_t) {
+    not_built("rerun");
+}
+
 }  // namespace tavisk
