@@ -13,6 +13,7 @@
 #include "analysis/analysis.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
+#include "state/shared_blocks.hpp"
 
 namespace tavisk::testing {
 namespace {
@@ -303,6 +304,22 @@ TEST_F(SearchTest, AZeroMinimumOfAnObjectiveStopsWithAMessage) {
     const std::string message = stop_message([&] { search(s); });
     base_run_value = 1000.0;
     EXPECT_NE(message.find("smallest value of objective function 1"), std::string::npos) << message;
+}
+
+TEST_F(SearchTest, ChangeparRefusesALowerBoundAboveTheUpperBound) {
+    write_lines(folder() / "changepar.dat", {"title", "       0.0       1.0    1    1    0",
+                                             "       0.8       0.2    2    1    0", "       0.5       0.5    3    1    0"});
+    io::open_input(changepar_unit, "changepar.dat");
+    iopar_.report_unit = 18011;
+    std::vector<double> bounds(6);
+    std::vector<std::int32_t> codes(3), counts(3), methods(3), objects(3 * max_objects);
+    std::vector<Text<10>> names(3);
+    const std::string message = stop_message(
+        [&] { readchangepar(bounds.data(), 3, codes.data(), counts.data(), objects.data(), methods.data(), names.data()); });
+    EXPECT_NE(message.find("changepar.dat line 3: parameter 2: the lower bound 0.80000 in columns 1-10 lies above the "
+                           "upper bound 0.20000"),
+              std::string::npos)
+        << message;
 }
 
 // ---- The evolution step ----
