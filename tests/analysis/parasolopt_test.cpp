@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -145,8 +146,11 @@ struct FunctionCase {
     double (*function)(const double*, std::int32_t);
     std::int32_t npar;
     double lower, upper, minimum;
-    std::int32_t ngs, maxruns;
+    std::int32_t ngs, maxruns, kstop;
+    double pctchg;
 };
+void PrintTo(const FunctionCase& c, std::ostream* os) { *os << c.name; }
+
 
 class PublishedMinimumTest : public SearchTest, public ::testing::WithParamInterface<FunctionCase> {};
 
@@ -157,6 +161,8 @@ TEST_P(PublishedMinimumTest, MostSeedsReachTheMinimumWithinTheRunLimit) {
         Settings s{c.function, c.npar, c.lower, c.upper};
         s.ngs = c.ngs;
         s.maxruns = c.maxruns;
+        s.kstop = c.kstop;
+        s.pctchg = c.pctchg;
         s.seed = seed;
         const Outcome out = search(s);
         EXPECT_LE(out.nrun, c.maxruns + c.ngs + 1) << c.name << " seed " << seed;
@@ -172,9 +178,9 @@ TEST_P(PublishedMinimumTest, MostSeedsReachTheMinimumWithinTheRunLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, PublishedMinimumTest,
-    ::testing::Values(FunctionCase{"GoldsteinPrice", goldstein_price, 2, -2.0, 2.0, 3.0, 3, 10000},
-                      FunctionCase{"Rosenbrock2", rosenbrock, 2, -2.0, 2.0, 1.0, 3, 10000},
-                      FunctionCase{"Rosenbrock5", rosenbrock, 5, -2.0, 2.0, 1.0, 5, 12000}),
+    ::testing::Values(FunctionCase{"GoldsteinPrice", goldstein_price, 2, -2.0, 2.0, 3.0, 3, 10000, 5, 1e-5},
+                      FunctionCase{"Rosenbrock2", rosenbrock, 2, -2.0, 2.0, 1.0, 3, 10000, 5, 1e-5},
+                      FunctionCase{"Rosenbrock5", rosenbrock, 5, -2.0, 2.0, 1.0, 5, 12000, 5, 1e-5}),
     [](const ::testing::TestParamInfo<FunctionCase>& case_info) { return std::string(case_info.param.name); });
 
 // ---- Run accounting and records ----
@@ -337,6 +343,8 @@ struct StepCase {
     bool replaced;
     double x;  // the last point tried, or the new worst point
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
 
 class EvolutionStepTest : public SearchTest, public ::testing::WithParamInterface<StepCase> {};
 

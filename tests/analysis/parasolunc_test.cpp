@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct QuantileCase {
     std::int32_t level, df;
     float expected;  // the published table
 };
+void PrintTo(const QuantileCase& c, std::ostream* os) { *os << "level " << c.level << " df " << c.df; }
+
 
 class XisquareTest : public ::testing::TestWithParam<QuantileCase> {};
 
@@ -221,6 +224,8 @@ struct RefusalCase {
     std::int32_t nobj, ncrit, npar, iunc, ilevel, nclass, nobs;
     const char* message;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 
 class UncertaintyRefusalTest : public UncertaintyTest, public ::testing::WithParamInterface<RefusalCase> {};
 
