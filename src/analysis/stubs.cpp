@@ -18,4 +18,10 @@ void parasolunc(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int
     not_built("parasolunc");
 }
 
+// The in-memory rerun that the search's trial points need.
+void rerun(const double*, std::int32_t, const std::int32_t*, const std::int32_t*, const std::int32_t*, std::int32_t,
+           const std::int32_t*, std::int32_t) {
+    not_built("rerun");
+}
+
 }  // namespace tavisk
