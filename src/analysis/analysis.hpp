@@ -120,19 +120,6 @@ extern ModelRun model_run;
 // ---- LH-OAT sensitivity analysis: sensmain, sensin, sample, sample1, oat,
 // analyse, sorteer3 ----
 
-// The SCE-UA search: runs the model until a stopping rule holds; nrun out is
-// the number of runs made, best the criterion of the best point ("bestpar.out").
-void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::int32_t npop, std::int32_t imode,
-                std::int32_t ngs, std::int32_t npg, std::int32_t nps, std::int32_t nspl, std::int32_t maxruns,
-                std::int32_t kstop, double pctchg, std::int32_t& iseed, std::int32_t ncrit, std::int32_t& nrun,
-                const std::int32_t* parcode, const double* bounds, const std::int32_t* ncount, const std::int32_t* list,
-                const std::int32_t* objdef, double* thr, const std::int32_t* respdef, double& best,
-                const std::int32_t* imethod, double* ofmin, const std::int32_t* nobs, const double* var,
-                std::int32_t ilevel, std::int32_t iunc, std::int32_t nclass);
-// The ParaSol uncertainty step over the runs 1..nrun of the per-run files.
-void parasolunc(std::int32_t nobj, std::int32_t ncrit, std::int32_t npar, std::int32_t nrun, std::int32_t iunc,
-                std::int32_t ilevel, const double* bounds, const Text<10>* names, std::int32_t& total_observations,
-                double* ofmin, const std::int32_t* nobs, std::int32_t nclass, std::int32_t nresp);
 // The control files of the batch modes. npar: in, the capacity of the
 // parameter arrays (the leading extent of the object lists); out, the entries
 // read.
