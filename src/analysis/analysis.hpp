@@ -120,19 +120,6 @@ extern ModelRun model_run;
 // ---- LH-OAT sensitivity analysis: sensmain, sensin, sample, sample1, oat,
 // analyse, sorteer3 ----
 
-// The SCE-UA search: runs the model until a stopping rule holds; nrun out is
-// the number of runs made, best the criterion of the best point ("bestpar.out").
-void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::int32_t npop, std::int32_t imode,
-                std::int32_t ngs, std::int32_t npg, std::int32_t nps, std::int32_t nspl, std::int32_t maxruns,
-                std::int32_t kstop, double pctchg, std::int32_t& iseed, std::int32_t ncrit, std::int32_t& nrun,
-                const std::int32_t* parcode, const double* bounds, const std::int32_t* ncount, const std::int32_t* list,
-                const std::int32_t* objdef, double* thr, const std::int32_t* respdef, double& best,
-                const std::int32_t* imethod, double* ofmin, const std::int32_t* nobs, const double* var,
-                std::int32_t ilevel, std::int32_t iunc, std::int32_t nclass);
-// The ParaSol uncertainty step over the runs 1..nrun of the per-run files.
-void parasolunc(std::int32_t nobj, std::int32_t ncrit, std::int32_t npar, std::int32_t nrun, std::int32_t iunc,
-                std::int32_t ilevel, const double* bounds, const Text<10>* names, std::int32_t& total_observations,
-                double* ofmin, const std::int32_t* nobs, std::int32_t nclass, std::int32_t nresp);
 // The control files of the batch modes. npar: in, the capacity of the
 // parameter arrays (the leading extent of the object lists); out, the entries
 // read.
@@ -280,5 +267,113 @@ void parasol(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp);
 void rerunps(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp);
 void sunglasses(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp);
 void sunglasrerun(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp);
+
+// ---- SCE-UA search: parasolopt, parasolcce, functn, getpnt, getpnt2,
+// chkcst, parstt2, sort3, indexx, sort1, ran1, gasdev ----
+//
+// Tables of points are column-major: element (i, k) of an n-row table at
+// [(i - 1) + n (k - 1)]. bounds: 2 by npar as readchangepar fills it (lower
+// bound of k at bounds[2 (k - 1)], upper at bounds[2 (k - 1) + 1]); lo and hi
+// are the two rows taken apart.
+
+// The shuffled complex evolution search over the box of the changed
+// parameters; every trial point is one model run. On return nrun holds the
+// runs made, "bestpar.out" and best_criterion the best point.
+void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::int32_t& npop, std::int32_t imode,
+                std::int32_t ngs, std::int32_t npg, std::int32_t nps, std::int32_t nspl, std::int32_t maxruns,
+                std::int32_t kstop, double pctchg, std::int32_t seed, std::int32_t ncrit, std::int32_t& nrun,
+                const std::int32_t* parcode, const double* bounds, const std::int32_t* ncount,
+                const std::int32_t* objects, const std::int32_t* objdef, double* thr, const std::int32_t* respdef,
+                double& best_criterion, const std::int32_t* imethod, double* ofmin, const std::int32_t* nobs,
+                const double* variances, std::int32_t ilevel, std::int32_t iunc, std::int32_t nclass);
+// What functn needs besides the point: the parameter table, the objective
+// and response definitions and the scoring mode.
+struct SearchRunArgs {
+    const std::int32_t* parcode;
+    const std::int32_t* objects;
+    const std::int32_t* ncount;
+    std::int32_t nobj;
+    const std::int32_t* objdef;
+    std::int32_t nresp;
+    const std::int32_t* respdef;
+    double* thr;
+    const std::int32_t* imethod;
+    std::int32_t imode;
+};
+// One competitive complex evolution step on a sub-complex of nps points
+// sorted by criterion (s: nps by npar, criteria: nps, sf: nps by ncrit,
+// ids: nps run numbers): may replace the last, worst point. w: the loop's
+// scales of the ncrit objectives.
+void parasolcce(std::int32_t npar, std::int32_t nps, double* s, double* criteria, double* sf, const double* lo,
+                const double* hi, std::int32_t& nrun, std::int32_t maxruns, const SearchRunArgs& run,
+                std::int32_t ncrit, const double* w, double* ofmin, std::int32_t* ids);
+// One model run of the parameter set x, recorded as run nrun; of(1..nobj).
+void functn(const double* x, std::int32_t npar, const std::int32_t* parcode, const std::int32_t* objects,
+            const std::int32_t* ncount, std::int32_t nrun, std::int32_t nobj, const std::int32_t* objdef,
+            std::int32_t nresp, const std::int32_t* respdef, double* thr, double* of, const std::int32_t* imethod,
+            std::int32_t imode);
+// A random point x = xi + scale u (hi - lo), u uniform (idist 1) or normal
+// (idist 2), drawn again until it lies in the box.
+void getpnt(std::int32_t npar, std::int32_t idist, std::int32_t& seed, double* x, const double* lo, const double* hi,
+            const double* scale, const double* xi);
+// Clamps x into the box; the seed is not used.
+void getpnt2(std::int32_t npar, std::int32_t& seed, double* x, const double* lo, const double* hi);
+// ibound 1 when some x(j) lies outside [lo(j), hi(j)], else 0.
+void chkcst(std::int32_t n, const double* x, const double* lo, const double* hi, std::int32_t& ibound);
+// Convergence of a population x (npop by npar): range(k) receives the
+// population's own range of parameter k; spread is the geometric mean of
+// those ranges as fractions of the bounds; converged 1 when spread <= 0.001.
+// `unused` is passed through.
+void parstt2(std::int32_t npop, std::int32_t npar, const double* x, const double* unused, double* range,
+             double& spread, std::int32_t& converged, const double* bounds);
+// Reorders the rows of x (n by m), f (n by p), id and key so that key
+// ascends.
+void sort3(std::int32_t n, std::int32_t m, double* x, double* key, double* f, std::int32_t* id, std::int32_t p);
+// idx(1..n): positions that order key ascending (heap sort).
+void indexx(std::int32_t n, const double* key, std::int32_t* idx);
+// Sorts ia(1..n) ascending in place (heap sort).
+void sort1(std::int32_t n, std::int32_t* ia);
+// Uniform deviate in [0, 1); a negative seed starts the sequence again and is
+// set to 1.
+double ran1(std::int32_t& seed);
+// Standard normal deviate (polar method on ran1); the pending second deviate
+// is flagged in the shared block gasblk_.
+double gasdev(std::int32_t& seed);
+
+// ---- ParaSol uncertainty step: parasolunc, xiunc, xisquare, bayes,
+// sorteer5 ----
+
+// The threshold on the criterion, the good parameter sets of runs 1..nrun
+// and their ranges. ofmin: in, the minima known to the caller; out, the
+// minima over runs 1..nrun. names: passed through.
+void parasolunc(std::int32_t nobj, std::int32_t ncrit, std::int32_t npar, std::int32_t nrun, std::int32_t iunc,
+                std::int32_t ilevel, const double* bounds, const Text<10>* names, std::int32_t& total_observations,
+                double* ofmin, const std::int32_t* nobs, std::int32_t nclass, std::int32_t nresp);
+// Chi-square threshold of the lowest criterion.
+void xiunc(const double* ofmin, const std::int32_t* nobs, std::int32_t npar, std::int32_t ncrit, std::int32_t ilevel,
+           std::int32_t nrun, float& threshold, float& lowest);
+// Upper quantile of the chi-square distribution: level 1..5 for probability
+// 0.90, 0.95, 0.975, 0.99, 0.999; df from 1, above 99 the row of 100.
+float xisquare(std::int32_t level, std::int32_t df);
+// Bayesian threshold of the criterion.
+void bayes(std::int32_t nclass, const double* ofmin, const std::int32_t* nobs, std::int32_t npar, std::int32_t ncrit,
+           std::int32_t ilevel, std::int32_t nrun, float& threshold, float& lowest, const double* bounds);
+// Sorts the rows of m (n by 3) ascending on column 1, carrying columns 2, 3
+// and id; equal keys keep their order.
+void sorteer5(double* m, std::int32_t* id, std::int32_t n);
+
+// ---- Parameter change and in-memory rerun (built with the rerun work) ----
+void rerun(const double* x, std::int32_t npar, const std::int32_t* codes, const std::int32_t* objects,
+           const std::int32_t* object_counts, std::int32_t run, const std::int32_t* methods, std::int32_t full_output);
+
+namespace detail {
+// A stand-in for the model in tests of the search on functions with a known
+// minimum. When set, functn, and the scoring of the base run, call it in place
+// of rerun, objfunctn and response: it fills of(1..nobj) for the parameter
+// set x (null for the base run), and the run's record of "sceobjf.out" is
+// written as objfunctn writes it. No responses are written.
+using SearchEvaluator = void (*)(const double* x, std::int32_t npar, double* of, std::int32_t nobj);
+extern SearchEvaluator search_evaluator;
+}  // namespace detail
 
 }  // namespace tavisk

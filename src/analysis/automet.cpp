@@ -168,6 +168,17 @@ void readchangepar(double* bounds, std::int32_t npar, std::int32_t* codes, std::
         Text<10> name;
         io::read_fmt(changepar_unit, "(2f10.5,3i5, a10)", lower, upper, code, method, object_count, name);
         io::write_fmt(report, "(i4,2f10.5,3i5, a10)", k, lower, upper, code, method, object_count, name);
+        // An empty range leaves nothing to draw from: the searches would draw
+        // for ever. Equal bounds fix the parameter and are accepted.
+        if (lower > upper) {
+            auto shown = [](double v) {
+                const std::string text = io::write_internal("(f10.5)", v);
+                return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+            };
+            input_errors::stop_at_record(changepar_unit, "parameter " + std::to_string(k) + ": the lower bound " +
+                                                             shown(lower) + " in columns 1-10 lies above the upper bound " +
+                                                             shown(upper) + " in columns 11-20");
+        }
         bounds[2 * (k - 1)] = lower;
         bounds[2 * (k - 1) + 1] = upper;
         codes[k - 1] = code;

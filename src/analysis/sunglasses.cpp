@@ -367,7 +367,9 @@ void sunglasses(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
     // Scoring mode 3 adds the percent-bias record of every run.
     std::int32_t runs = 0;
     double best = 0.0;
-    parasolopt(npar, nobj, nresp, c.npop, 3, c.ngs, c.npg, c.nps, c.nspl, c.maxruns, c.kstop, c.pctchg, seed, c.ncrit,
+    // The search may set the population size from the complexes.
+    std::int32_t npop = c.npop;
+    parasolopt(npar, nobj, nresp, npop, 3, c.ngs, c.npg, c.nps, c.nspl, c.maxruns, c.kstop, c.pctchg, seed, c.ncrit,
                runs, t.parcode.data(), t.bounds.data(), t.ncount.data(), t.list.data(), t.objdef.data(), t.thr.data(),
                t.respdef.data(), best, t.imethod.data(), t.ofmin.data(), t.nobs.data(), t.var.data(), c.ilevel, c.iunc,
                c.nclass);

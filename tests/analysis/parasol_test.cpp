@@ -293,7 +293,10 @@ class RedoTest : public ParasolTest {
 protected:
     void SetUp() override {
         ParasolTest::SetUp();
-        series(1, {{2015, 1, 0, {2.0f}}, {2015, 2, 0, {3.0f}}}, {{2015, 1, 0, {1.0f}}, {2015, 2, 0, {4.0f}}});
+        // Four observations for the two parameters: the chi-square threshold
+        // needs more observations than parameters.
+        series(1, {{2015, 1, 0, {2.0f}}, {2015, 2, 0, {3.0f}}, {2015, 3, 0, {2.0f}}, {2015, 4, 0, {5.0f}}},
+               {{2015, 1, 0, {1.0f}}, {2015, 2, 0, {4.0f}}, {2015, 3, 0, {2.5f}}, {2015, 4, 0, {4.0f}}});
         write_lines(folder() / "changepar.dat",
                     {"title", "   0.00000   1.00000    1    1    0cn2", "   0.00000 100.00000    2    1    0esco"});
         write_lines(folder() / "objmet.dat", {"  1  1  0  1   1.000"});
