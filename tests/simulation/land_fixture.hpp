@@ -60,6 +60,10 @@ protected:
         iida = 1;
         i_mo = 1;
         nd_30 = 1;
+        // The day values that the start of the HRU day clears: a test starts
+        // as an HRU day does, not with what the test before it left.
+        pet_day = etday = es_day = ep_day = ep_max = canev = snoev = snofall = snomlt = 0.0f;
+        qday = inflpcp = tloss = sepday = latlyr = qtile = peakr = 0.0f;
 
         // Groundwater.
         gw_delaye(1) = std::exp(-1.0f / 31.0f);

@@ -45,6 +45,9 @@ protected:
         iscen = 1;
         iprint = 0;
         ievent = 0;
+        iphr = 0;  // no start value: the master control file sets it
+        // The HRU's bacteria of the day, which the start of the HRU day clears.
+        bactrop = bactrolp = bactsedp = bactsedlp = bactlchp = bactlchlp = 0.0f;
         iida = 120;
         nd_30 = 1;  // the day loop moves the 30-day window before the first day
         i_mo = 4;   // day 120 of 2001 is 30 April
