@@ -33,6 +33,9 @@ protected:
         iprint = 0;
         iscen = 1;
         isproj = 0;
+        // The day's outflows that the reach and reservoir commands clear
+        // before their routines run: a test of one routine starts there too.
+        sedrch = ressedo = resflwo = rtwtr = 0.0f;
         nhru = 12;
         da_ha = 4000.0f;
         prf = 1.0f;
