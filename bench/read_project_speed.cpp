@@ -19,6 +19,7 @@
 #include "input/input.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace {
@@ -68,18 +69,7 @@ void read_project() {
     io::open_output(9999, "stdio.out");
     getallo();
     allocate_parms();
-    readfile();
-    readbsn();
-    readwwq();
-    if (parm::fcstyr > 0 && parm::fcstday > 0) readfcst();
-    readplant();
-    readtill();
-    readpest();
-    readfert();
-    readurban();
-    readfig();
-    readatmodep();
-    readinpt();
+    tavisk::read_project();
     openwth();
 }
 

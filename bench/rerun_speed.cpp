@@ -82,18 +82,7 @@ void first_read() {
     getallo();
     allocate_parms();
     keep_start_state();
-    readfile();
-    readbsn();
-    readwwq();
-    if (parm::fcstyr > 0 && parm::fcstday > 0) readfcst();
-    readplant();
-    readtill();
-    readpest();
-    readfert();
-    readurban();
-    readfig();
-    readatmodep();
-    readinpt();
+    tavisk::read_project();
     parm::iscen = 1;
 }
 
@@ -112,18 +101,7 @@ void reread(const double* x, const std::int32_t* code, const std::int32_t* objec
     zero2a();
     zero2b();
     zeroini();
-    readfile();
-    readbsn();
-    readwwq();
-    readplant();
-    readtill();
-    readpest();
-    readfert();
-    readurban();
-    readfig();
-    readatmodep();
-    changepar(x, 1, code, objects, count, method);
-    readinpt();
+    read_project([&] { changepar(x, 1, code, objects, count, method); });
 }
 
 double median(std::vector<double> v) {

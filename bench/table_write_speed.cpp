@@ -35,6 +35,7 @@
 #include "output/output.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace {
@@ -87,18 +88,7 @@ void read_project() {
     io::open_output(9999, "stdio.out");
     getallo();
     allocate_parms();
-    readfile();
-    readbsn();
-    readwwq();
-    if (fcstyr > 0 && fcstday > 0) readfcst();
-    readplant();
-    readtill();
-    readpest();
-    readfert();
-    readurban();
-    readfig();
-    readatmodep();
-    readinpt();
+    tavisk::read_project();
 }
 
 // A store value x for which value(x) is exactly `wanted`: the first guess,

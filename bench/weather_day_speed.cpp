@@ -101,18 +101,7 @@ void read_project() {
     io::open_output(9999, "stdio.out");
     getallo();
     allocate_parms();
-    readfile();
-    readbsn();
-    readwwq();
-    if (parm::fcstyr > 0 && parm::fcstday > 0) readfcst();
-    readplant();
-    readtill();
-    readpest();
-    readfert();
-    readurban();
-    readfig();
-    readatmodep();
-    readinpt();
+    tavisk::read_project();
 }
 
 // Runs the weather of every day of `years` years; returns the seconds spent
