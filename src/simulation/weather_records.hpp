@@ -49,6 +49,24 @@ void values(int unit, std::string_view record, const Layout& layout, float* valu
 // characters: stops when a file must carry more gauge columns than that.
 void check_fits(int unit, const Layout& layout, int fields, const char* what, int file_number);
 
+// The record of the simulated day in a file read one record a day. On the
+// file's first reading in the run (first_read 1, which becomes 0) the file is
+// searched for the first simulated day, and a record without a date (year
+// and day adding up to 0 or less) is taken as that day's; after it the
+// records are read in sequence (check_sequence).
+std::string_view day_record(int unit, std::int32_t& first_read, bool& warned);
+
+// The gauge columns of file k of `files` that carry `per_file` columns each,
+// the last one up to column `total`.
+struct FileColumns {
+    int first;
+    int count;
+};
+FileColumns file_columns(int k, int files, int per_file, int total);
+// The columns of all the files (at least 1): files before the last may
+// carry more than `total` in all.
+int all_columns(int files, int per_file, int total);
+
 // Records after the first day are read in sequence. One that carries a date
 // (year and day above 0) other than the simulated day gets a warning in
 // "input.std", the first time only for each file (`warned`).
