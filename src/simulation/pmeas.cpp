@@ -113,24 +113,17 @@ void daily() {
     at_least(c.total, all_columns());
     for (int k = 1; k <= nrgage; ++k) read_daily_file(k, c);
 
-    std::int32_t last_sub = 0;
-    std::int32_t source = 0;
-    for (std::int32_t j = 1; j <= nhru; ++j) {
-        const std::int32_t s = hru_sub(j);
-        const float value = c.total[gauge_column(s)];
-        if (value >= missing_below) {
+    records::fill_hrus(
+        [&c](std::int32_t j, std::int32_t s) {
+            const float value = c.total[gauge_column(s)];
+            if (!(value >= missing_below)) return false;
             subp(j) = value;
             // Daily Green & Ampt: each HRU splits the measured total on its
             // own stream.
             if (ievent == 1 && value >= 0.01f) pgenhr(j);
-        } else if (s == last_sub) {
-            copy_precipitation(j, source);
-        } else {
-            generate(j);
-            last_sub = s;
-            source = j;
-        }
-    }
+            return true;
+        },
+        copy_precipitation, generate);
 }
 
 // ---- sub-daily files ----
@@ -234,24 +227,18 @@ void subdaily() {
     at_least(c.record, gauges);
     for (int k = 1; k <= nrgage; ++k) read_subdaily_file(k, c);
 
-    std::int32_t last_sub = 0;
-    std::int32_t source = 0;
-    for (std::int32_t j = 1; j <= nhru; ++j) {
-        const std::int32_t s = hru_sub(j);
-        const std::size_t column = gauge_column(s);
-        const float value = c.total[column];
-        if (value >= missing_below) {
+    records::fill_hrus(
+        [&c](std::int32_t j, std::int32_t s) {
+            const std::size_t column = gauge_column(s);
+            const float value = c.total[column];
+            if (!(value >= missing_below)) return false;
             subp(j) = value;
-            for (int n = 1; n <= nstep; ++n) rainsub(j, n) = c.step[column * static_cast<std::size_t>(nstep) + static_cast<std::size_t>(n - 1)];
+            for (int n = 1; n <= nstep; ++n)
+                rainsub(j, n) = c.step[column * static_cast<std::size_t>(nstep) + static_cast<std::size_t>(n - 1)];
             for (int h = 1; h <= 24; ++h) hhsubp(j, h) = c.hour[column * hour_slots + static_cast<std::size_t>(h - 1)];
-        } else if (s == last_sub) {
-            copy_precipitation(j, source);
-        } else {
-            generate(j);
-            last_sub = s;
-            source = j;
-        }
-    }
+            return true;
+        },
+        copy_precipitation, generate);
 }
 
 }  // namespace

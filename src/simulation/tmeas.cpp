@@ -58,32 +58,28 @@ void tmeas() {
     if (readings.size() < 2 * static_cast<std::size_t>(last)) readings.resize(2 * static_cast<std::size_t>(last));
     for (int k = 1; k <= ntgage; ++k) read_file(k, readings);
 
-    std::int32_t last_sub = 0;
-    std::int32_t source = 0;
-    for (std::int32_t j = 1; j <= nhru; ++j) {
-        // The residuals of the generator move on every day, measured or not.
-        weatgn(j);
-        const std::int32_t s = hru_sub(j);
-        const std::int32_t column = itgage(s);
-        if (column < 1 || column > nttot)
-            stop_run("tavisk: subbasin " + std::to_string(s) + " takes temperature gauge column " +
-                         std::to_string(column) + ", but the temperature files carry columns 1 to " +
-                         std::to_string(nttot),
-                     2);
-        const float maximum = readings[2 * static_cast<std::size_t>(column - 1)];
-        const float minimum = readings[2 * static_cast<std::size_t>(column - 1) + 1];
-        if (!missing(maximum, minimum)) {
+    records::fill_hrus(
+        [&readings](std::int32_t j, std::int32_t s) {
+            // The residuals of the generator move on every day, measured or not.
+            weatgn(j);
+            const std::int32_t column = itgage(s);
+            if (column < 1 || column > nttot)
+                stop_run("tavisk: subbasin " + std::to_string(s) + " takes temperature gauge column " +
+                             std::to_string(column) + ", but the temperature files carry columns 1 to " +
+                             std::to_string(nttot),
+                         2);
+            const float maximum = readings[2 * static_cast<std::size_t>(column - 1)];
+            const float minimum = readings[2 * static_cast<std::size_t>(column - 1) + 1];
+            if (missing(maximum, minimum)) return false;
             tmx(j) = maximum;
             tmn(j) = minimum;
-        } else if (s == last_sub) {
+            return true;
+        },
+        [](std::int32_t j, std::int32_t source) {
             tmx(j) = tmx(source);
             tmn(j) = tmn(source);
-        } else {
-            tgen(j);
-            last_sub = s;
-            source = j;
-        }
-    }
+        },
+        tgen);
 }
 
 }  // namespace tavisk
