@@ -24,13 +24,13 @@ using namespace tavisk::parm;
 
 namespace {
 
+using parasol_shared::bestpar_unit;
+using parasol_shared::control_unit;
 using parasol_shared::MethodTables;
+using parasol_shared::sceparobj_unit;
+using parasol_shared::scegoc_unit;
 
 constexpr int stdio_unit = 9999;
-constexpr int control_unit = 18009;
-constexpr int sceparobj_unit = 18018;
-constexpr int scegoc_unit = 18019;
-constexpr int bestpar_unit = 18020;
 constexpr int good_objectives_unit = 19012;
 constexpr int good_parameters_unit = 19013;
 constexpr int good_responses_unit = 19014;

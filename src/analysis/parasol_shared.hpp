@@ -14,6 +14,13 @@
 
 namespace tavisk::parasol_shared {
 
+// Units of the files that both methods read and write: the control file,
+// "sceparobj.dat", "scegoc.out" and "bestpar.out".
+inline constexpr int control_unit = 18009;
+inline constexpr int sceparobj_unit = 18018;
+inline constexpr int scegoc_unit = 18019;
+inline constexpr int bestpar_unit = 18020;
+
 // The tables of "changepar.dat", "objmet.dat" and "responsmet.dat" of one
 // method call, each at least one entry long.
 struct MethodTables {

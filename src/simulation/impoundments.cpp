@@ -181,6 +181,18 @@ bool flood_season(std::int32_t j) {
 // that holds nothing at field capacity counts as full.
 float soil_wetness(std::int32_t j) { return sol_sumfc(j) > 0.0f ? sol_sw(j) / sol_sumfc(j) : 1.0f; }
 
+// The share of the pothole's sediment and nitrate that leaves with its
+// outflow joins the HRU's sediment yield and surface-runoff nitrate.
+void release_from_pothole(std::int32_t j, float share) {
+    const float sediment = pot_sed(j) * share;
+    pot_sed(j) = pot_sed(j) - sediment;
+    sedyld(j) = sedyld(j) + sediment;
+    potsedo = potsedo + sediment;
+    const float nitrate = pot_no3(j) * share;
+    pot_no3(j) = pot_no3(j) - nitrate;
+    surqno3(j) = surqno3(j) + nitrate / hru_ha(j);
+}
+
 void clamp_yield(std::int32_t j) {
     if (qdr(j) < 0.0f) qdr(j) = 0.0f;
     if (sedyld(j) < 0.0f) sedyld(j) = 0.0f;
@@ -383,13 +395,7 @@ void pothole() {
             const float share = pot_volx(j) > 0.0f ? std::fmin(1.0f, excess / pot_volx(j)) : 1.0f;
             potflwo = excess;
             qday = qday + excess / c;
-            const float sediment = pot_sed(j) * share;
-            pot_sed(j) = pot_sed(j) - sediment;
-            sedyld(j) = sedyld(j) + sediment;
-            potsedo = potsedo + sediment;
-            const float nitrate = pot_no3(j) * share;
-            pot_no3(j) = pot_no3(j) - nitrate;
-            surqno3(j) = surqno3(j) + nitrate / hru_ha(j);
+            release_from_pothole(j, share);
             v = pot_volx(j);
         }
 
@@ -430,13 +436,7 @@ void pothole() {
             potflwo = potflwo + tile;
             qday = qday + tile / c;
             const float share = v > 1.0f ? std::fmin(1.0f, tile / v) : 1.0f;
-            const float sediment = pot_sed(j) * share;
-            pot_sed(j) = pot_sed(j) - sediment;
-            sedyld(j) = sedyld(j) + sediment;
-            potsedo = potsedo + sediment;
-            const float nitrate = pot_no3(j) * share;
-            pot_no3(j) = pot_no3(j) - nitrate;
-            surqno3(j) = surqno3(j) + nitrate / hru_ha(j);
+            release_from_pothole(j, share);
         }
 
         // Settling towards the normal concentration (mg/L); sediment below it
