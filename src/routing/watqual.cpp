@@ -157,6 +157,12 @@ void floor_small(WaterQuality& q, float smallest) {
     floor_one(q.dox);
 }
 
+void keep_last_hour(std::int32_t j) {
+    WaterQuality last = hour_quality(24);
+    floor_small(last, 0.000001f);
+    set_reach_quality(j, last);
+}
+
 }  // namespace detail
 
 namespace {
@@ -435,9 +441,7 @@ void hhwatqual() {
         detail::set_hour_quality(hour, result);
         stored = result;
     }
-    WaterQuality last = detail::hour_quality(24);
-    detail::floor_small(last, 0.000001f);
-    detail::set_reach_quality(j, last);
+    detail::keep_last_hour(j);
 }
 
 }  // namespace tavisk
