@@ -24,11 +24,8 @@ using namespace tavisk::parm;
 
 namespace {
 
-using parasol_shared::bestpar_unit;
-using parasol_shared::control_unit;
-using parasol_shared::MethodTables;
-using parasol_shared::sceparobj_unit;
-using parasol_shared::scegoc_unit;
+// The tables, the shared file units and the steps common to both methods.
+using namespace parasol_shared;
 
 constexpr int stdio_unit = 9999;
 constexpr int good_objectives_unit = 19012;
