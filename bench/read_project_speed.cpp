@@ -5,20 +5,18 @@
 // The project is made from the demo project: its three subbasins (eight HRUs)
 // repeated 125 times, each subbasin with a reach of its own, the reaches
 // joined by additions. Usage: read_project_speed [DEMO_FOLDER] [ROUNDS]
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "input/input.hpp"
+#include "large_project.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace {
@@ -26,60 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int groups = 125;  // of the demo's three subbasins with 3, 2 and 3 HRUs
-
-std::string command_line(const char* name, int code, int out, int first, int second, int gis) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%-10s%6d%6d%6d%6d%6d%6.1f%9d  0", name, code, out, first, second, 0, 0.0, gis);
-    return line;
-}
-
-// Writes the configuration of the large project and points file.cio at it.
-void make_project(const fs::path& folder) {
-    const int subbasins = 3 * groups;
-    std::ostringstream fig;
-    fig << "* demo subbasins repeated: " << subbasins << " subbasins, " << 8 * groups << " HRUs\n";
-    for (int sub = 1; sub <= subbasins; ++sub) {
-        fig << command_line("subbasin", 1, sub, sub, 0, sub) << "\n";
-        fig << "          sub" << (sub - 1) % 3 + 1 << ".sub\n";
-    }
-    for (int reach = 1; reach <= subbasins; ++reach) {
-        const int kind = (reach - 1) % 3 + 1;
-        fig << command_line("reach", 2, subbasins + reach, reach, reach, 0) << "\n";
-        fig << "          rch" << kind << ".rte     rch" << kind << ".swq\n";
-    }
-    int sum = 2 * subbasins + 1;
-    fig << command_line("add", 5, sum, subbasins + 1, subbasins + 2, 0) << "\n";
-    for (int reach = 3; reach <= subbasins; ++reach, ++sum)
-        fig << command_line("add", 5, sum + 1, sum, subbasins + reach, 0) << "\n";
-    fig << command_line("end", 0, 0, 0, 0, 0) << "\n";
-    std::ofstream(folder / "big.fig") << fig.str();
-
-    std::ifstream in(folder / "file.cio");
-    std::ostringstream cio;
-    std::string line;
-    for (int record = 1; std::getline(in, line); ++record) cio << (record == 7 ? "big.fig" : line) << "\n";
-    in.close();
-    std::ofstream(folder / "file.cio") << cio.str();
-}
-
 void read_project() {
     using namespace tavisk;
     io::open_output(9999, "stdio.out");
     getallo();
     allocate_parms();
-    readfile();
-    readbsn();
-    readwwq();
-    if (parm::fcstyr > 0 && parm::fcstday > 0) readfcst();
-    readplant();
-    readtill();
-    readpest();
-    readfert();
-    readurban();
-    readfig();
-    readatmodep();
-    readinpt();
+    tavisk::read_project();
     openwth();
 }
 
@@ -92,11 +42,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "read_project_speed: no demo project in %s\n", demo.c_str());
         return 2;
     }
-    const fs::path folder = fs::temp_directory_path() / ("tavisk-read-speed-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    for (const auto& entry : fs::directory_iterator(demo)) fs::copy_file(entry.path(), folder / entry.path().filename());
-    make_project(folder);
+    const fs::path folder = tavisk::bench::make_project_folder(demo, "read-speed");
     fs::current_path(folder);
 
     std::vector<double> seconds;

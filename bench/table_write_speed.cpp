@@ -17,8 +17,6 @@
 //
 //   table_write_speed DEMO_FOLDER SAME_OUT [DAYS]
 // prints the seconds and bytes of each part.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -26,15 +24,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "input/input.hpp"
+#include "large_project.hpp"
 #include "output/output.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace {
@@ -43,62 +41,15 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace tavisk::parm;
 
-constexpr int groups = 125;  // of the demo's three subbasins with 3, 2 and 3 HRUs
 constexpr int same_rows = 200000;
 constexpr int reals = 71;
-
-std::string command_line(const char* name, int code, int out, int first, int second, int gis) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%-10s%6d%6d%6d%6d%6d%6.1f%9d  0", name, code, out, first, second, 0, 0.0, gis);
-    return line;
-}
-
-// Writes the configuration of the large project and points file.cio at it.
-void make_project(const fs::path& folder) {
-    const int subbasins = 3 * groups;
-    std::ostringstream fig;
-    fig << "* demo subbasins repeated: " << subbasins << " subbasins, " << 8 * groups << " HRUs\n";
-    for (int sub = 1; sub <= subbasins; ++sub) {
-        fig << command_line("subbasin", 1, sub, sub, 0, sub) << "\n";
-        fig << "          sub" << (sub - 1) % 3 + 1 << ".sub\n";
-    }
-    for (int reach = 1; reach <= subbasins; ++reach) {
-        const int kind = (reach - 1) % 3 + 1;
-        fig << command_line("reach", 2, subbasins + reach, reach, reach, 0) << "\n";
-        fig << "          rch" << kind << ".rte     rch" << kind << ".swq\n";
-    }
-    int sum = 2 * subbasins + 1;
-    fig << command_line("add", 5, sum, subbasins + 1, subbasins + 2, 0) << "\n";
-    for (int reach = 3; reach <= subbasins; ++reach, ++sum)
-        fig << command_line("add", 5, sum + 1, sum, subbasins + reach, 0) << "\n";
-    fig << command_line("end", 0, 0, 0, 0, 0) << "\n";
-    std::ofstream(folder / "big.fig") << fig.str();
-
-    std::ifstream in(folder / "file.cio");
-    std::ostringstream cio;
-    std::string line;
-    for (int record = 1; std::getline(in, line); ++record) cio << (record == 7 ? "big.fig" : line) << "\n";
-    in.close();
-    std::ofstream(folder / "file.cio") << cio.str();
-}
 
 void read_project() {
     using namespace tavisk;
     io::open_output(9999, "stdio.out");
     getallo();
     allocate_parms();
-    readfile();
-    readbsn();
-    readwwq();
-    if (fcstyr > 0 && fcstday > 0) readfcst();
-    readplant();
-    readtill();
-    readpest();
-    readfert();
-    readurban();
-    readfig();
-    readatmodep();
-    readinpt();
+    tavisk::read_project();
 }
 
 // A store value x for which value(x) is exactly `wanted`: the first guess,
@@ -243,11 +194,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "table_write_speed: no demo project in %s\n", demo.c_str());
         return 2;
     }
-    const fs::path folder = fs::temp_directory_path() / ("tavisk-table-speed-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    for (const auto& entry : fs::directory_iterator(demo)) fs::copy_file(entry.path(), folder / entry.path().filename());
-    make_project(folder);
+    const fs::path folder = tavisk::bench::make_project_folder(demo, "table-speed");
     fs::current_path(folder);
 
     try {

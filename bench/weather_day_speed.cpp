@@ -3,17 +3,15 @@
 // element measured (precipitation, temperature, solar radiation, humidity and
 // wind read from files of the same number of days). Prints microseconds per
 // HRU-day for both. Usage: weather_day_speed [DEMO_FOLDER] [YEARS]
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "input/input.hpp"
+#include "large_project.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "simulation/simulation.hpp"
@@ -24,43 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int groups = 125;  // of the demo's three subbasins with 3, 2 and 3 HRUs
 constexpr int first_year = 2015;
-
-std::string command_line(const char* name, int code, int out, int first, int second, int gis) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%-10s%6d%6d%6d%6d%6d%6.1f%9d  0", name, code, out, first, second, 0, 0.0, gis);
-    return line;
-}
-
-// The configuration of read_project_speed: the demo's subbasins 125 times.
-void make_project(const fs::path& folder) {
-    const int subbasins = 3 * groups;
-    std::ostringstream fig;
-    fig << "* demo subbasins repeated: " << subbasins << " subbasins, " << 8 * groups << " HRUs\n";
-    for (int sub = 1; sub <= subbasins; ++sub) {
-        fig << command_line("subbasin", 1, sub, sub, 0, sub) << "\n";
-        fig << "          sub" << (sub - 1) % 3 + 1 << ".sub\n";
-    }
-    for (int reach = 1; reach <= subbasins; ++reach) {
-        const int kind = (reach - 1) % 3 + 1;
-        fig << command_line("reach", 2, subbasins + reach, reach, reach, 0) << "\n";
-        fig << "          rch" << kind << ".rte     rch" << kind << ".swq\n";
-    }
-    int sum = 2 * subbasins + 1;
-    fig << command_line("add", 5, sum, subbasins + 1, subbasins + 2, 0) << "\n";
-    for (int reach = 3; reach <= subbasins; ++reach, ++sum)
-        fig << command_line("add", 5, sum + 1, sum, subbasins + reach, 0) << "\n";
-    fig << command_line("end", 0, 0, 0, 0, 0) << "\n";
-    std::ofstream(folder / "big.fig") << fig.str();
-
-    std::ifstream in(folder / "file.cio");
-    std::ostringstream cio;
-    std::string line;
-    for (int record = 1; std::getline(in, line); ++record) cio << (record == 7 ? "big.fig" : line) << "\n";
-    in.close();
-    std::ofstream(folder / "file.cio") << cio.str();
-}
 
 int days_of(int year) { return year % 4 == 0 ? 366 : 365; }
 
@@ -101,18 +63,7 @@ void read_project() {
     io::open_output(9999, "stdio.out");
     getallo();
     allocate_parms();
-    readfile();
-    readbsn();
-    readwwq();
-    if (parm::fcstyr > 0 && parm::fcstday > 0) readfcst();
-    readplant();
-    readtill();
-    readpest();
-    readfert();
-    readurban();
-    readfig();
-    readatmodep();
-    readinpt();
+    tavisk::read_project();
 }
 
 // Runs the weather of every day of `years` years; returns the seconds spent
@@ -154,11 +105,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "weather_day_speed: no demo project in %s\n", demo.c_str());
         return 2;
     }
-    const fs::path folder = fs::temp_directory_path() / ("tavisk-weather-speed-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    for (const auto& entry : fs::directory_iterator(demo)) fs::copy_file(entry.path(), folder / entry.path().filename());
-    make_project(folder);
+    const fs::path folder = tavisk::bench::make_project_folder(demo, "weather-speed");
     make_weather_files(folder, years);
     fs::current_path(folder);
 

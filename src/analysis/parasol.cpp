@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis.hpp"
+#include "analysis/parasol_methods.hpp"
 #include "analysis/run_records.hpp"
 #include "input/input_errors.hpp"
 #include "platform/export.hpp"
@@ -23,11 +24,10 @@ using namespace tavisk::parm;
 
 namespace {
 
+// The tables, the shared file units and the steps common to both methods.
+using namespace parasol_methods;
+
 constexpr int stdio_unit = 9999;
-constexpr int control_unit = 18009;
-constexpr int sceparobj_unit = 18018;
-constexpr int scegoc_unit = 18019;
-constexpr int bestpar_unit = 18020;
 constexpr int good_objectives_unit = 19012;
 constexpr int good_parameters_unit = 19013;
 constexpr int good_responses_unit = 19014;
@@ -48,46 +48,6 @@ std::string envelope_file(char kind, std::int32_t j) {
     file += static_cast<char>('0' + j / 10);
     file += static_cast<char>('0' + j % 10);
     return file;
-}
-
-// The tables of "changepar.dat", "objmet.dat" and "responsmet.dat" of one
-// method call.
-struct MethodTables {
-    std::vector<double> bounds;
-    std::vector<std::int32_t> parcode, ncount, list, imethod;
-    std::vector<Text<10>> names;
-    std::vector<double> weights, thr;
-    std::vector<std::int32_t> objdef, respdef;
-    std::vector<std::int32_t> nobs;
-    std::vector<double> mean, var, ofmin;
-
-    MethodTables(std::int32_t npar, std::int32_t nobj, std::int32_t nresp) {
-        const auto n = [](std::int32_t count) { return static_cast<std::size_t>(std::max<std::int32_t>(count, 1)); };
-        bounds.assign(2 * n(npar), 0.0);
-        parcode.assign(n(npar), 0);
-        ncount.assign(n(npar), 0);
-        list.assign(n(npar) * static_cast<std::size_t>(max_objects), 0);
-        imethod.assign(n(npar), 0);
-        names.assign(n(npar), Text<10>());
-        weights.assign(n(nobj), 0.0);
-        objdef.assign(4 * n(nobj), 0);
-        respdef.assign(4 * n(nresp), 0);
-        thr.assign(n(nresp), 0.0);
-        nobs.assign(n(nobj), 0);
-        mean.assign(n(nobj), 0.0);
-        var.assign(n(nobj), 0.0);
-        ofmin.assign(n(nobj), 0.0);
-    }
-    void read(std::int32_t npar, std::int32_t nobj, std::int32_t nresp) {
-        readchangepar(bounds.data(), npar, parcode.data(), ncount.data(), list.data(), imethod.data(), names.data());
-        readmetfiles(nobj, weights.data(), objdef.data(), respdef.data(), thr.data(), nresp);
-    }
-};
-
-// Opens the control file, which must exist.
-void open_control_file(const char* name) {
-    io::open_input(control_unit, name);
-    if (io::file_missing(control_unit)) input_errors::stop_at_end(control_unit, "the ParaSol control values");
 }
 
 // The per-run and selection files of options 2, 3 and 6, in the order of
@@ -111,13 +71,6 @@ void write_observation_table(const MethodTables& t, std::int32_t nobj) {
     io::write_list(report, "OF   # obs| average |variance    ");
     for (std::int32_t j = 1; j <= nobj; ++j)
         io::write_fmt(report, "(i5,i5,2e11.3)", j, t.nobs[j - 1], t.mean[j - 1], t.var[j - 1]);
-}
-
-void write_successful_end() {
-    const int report = iopar_.report_unit;
-    io::write_list(report);
-    io::write_list(report, "*** AUTOCALIBRATION SUCCESSFULLY ENDED ***");
-    io::write_list(report);
 }
 
 // Option 3: reruns every parameter set of "goodpar.out" and merges the
@@ -340,7 +293,7 @@ std::int32_t parasolin(std::int32_t& maxruns, std::int32_t& kstop, double& pctch
 }
 
 void parasol(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
-    open_control_file("parasolin.dat");
+    parasol_methods::open_control_file(control_unit, "parasolin.dat");
     open_parasol_files("parasolout.out");
     run_records::open_kept(test_unit, "test.out");
     iopar_.control_unit = control_unit;
@@ -358,19 +311,10 @@ void parasol(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
     countobs(t.nobs.data(), nobj, t.objdef.data(), t.mean.data(), t.var.data());
     write_observation_table(t, nobj);
 
-    std::int32_t nrun = 0;
-    double best = 0.0;
-    // The search may set the population size from the complexes.
-    std::int32_t npop = c.npop;
-    parasolopt(npar, nobj, nresp, npop, 0, c.ngs, c.npg, c.nps, c.nspl, c.maxruns, c.kstop, c.pctchg, iseed, c.ncrit,
-               nrun, t.parcode.data(), t.bounds.data(), t.ncount.data(), t.list.data(), t.objdef.data(), t.thr.data(),
-               t.respdef.data(), best, t.imethod.data(), t.ofmin.data(), t.nobs.data(), t.var.data(), c.ilevel, c.iunc,
-               c.nclass);
-    write_successful_end();
+    const std::int32_t nrun = parasol_methods::search(c, t, npar, nobj, nresp, 0, iseed);
+    parasol_methods::write_successful_end(iopar_.report_unit);
 
-    std::int32_t total_observations = 0;
-    parasolunc(nobj, c.ncrit, npar, nrun, c.iunc, c.ilevel, t.bounds.data(), t.names.data(), total_observations,
-               t.ofmin.data(), t.nobs.data(), c.nclass, nresp);
+    parasol_methods::select_good_sets(c, t, npar, nobj, nresp, nrun);
     for (const int unit : {report_unit, objective_values_unit, parameter_values_unit, response_values_unit, objmet_unit,
                            responsmet_unit, sceparobj_unit, scegoc_unit, bestpar_unit, good_objectives_unit,
                            good_parameters_unit, good_responses_unit})
@@ -392,7 +336,7 @@ void parasol(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
 }
 
 void rerunps(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
-    open_control_file("parasolin.dat");
+    parasol_methods::open_control_file(control_unit, "parasolin.dat");
     open_parasol_files("parasolout2.out");
     iopar_.control_unit = control_unit;
     iopar_.report_unit = report_unit;
@@ -405,9 +349,7 @@ void rerunps(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
     write_observation_table(t, nobj);
 
     const std::int32_t nrun = detail::stored_run_minima(nobj, t.ofmin.data());
-    std::int32_t total_observations = 0;
-    parasolunc(nobj, c.ncrit, npar, nrun, c.iunc, c.ilevel, t.bounds.data(), t.names.data(), total_observations,
-               t.ofmin.data(), t.nobs.data(), c.nclass, nresp);
+    parasol_methods::select_good_sets(c, t, npar, nobj, nresp, nrun);
     for (const int unit : {changepar_unit, report_unit, objective_values_unit, parameter_values_unit,
                            response_values_unit, objmet_unit, responsmet_unit, sceparobj_unit, scegoc_unit,
                            bestpar_unit, good_objectives_unit, good_parameters_unit, good_responses_unit})

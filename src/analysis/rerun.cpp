@@ -85,25 +85,13 @@ void rerun(const double* x, std::int32_t npar, const std::int32_t* codes, const 
     zero2b();
     zeroini();
 
-    readfile();
-    readbsn();
-    readwwq();
-    // The forecast statistics and the rain deposition are read as in the
-    // first run: the start values clear the forecast tables, and a rerun
-    // of a forecast project would otherwise generate its forecast weather
-    // from statistics of 0.
-    if (fcstyr > 0 && fcstday > 0) readfcst();
-    readplant();
-    readtill();
-    readpest();
-    readfert();
-    readurban();
-    readfig();
-    readatmodep();
+    // The project is read again as in the first run, the forecast statistics
+    // and the rain deposition with it: the start values clear the forecast
+    // tables, and a rerun of a forecast project would otherwise generate its
+    // forecast weather from statistics of 0. The parameter set changes what
+    // the files gave before the derived initialisation.
+    read_project([&] { changepar(x, npar, codes, objects, object_counts, methods); });
 
-    changepar(x, npar, codes, objects, object_counts, methods);
-
-    readinpt();
     std1();
     std2();
     openwth();

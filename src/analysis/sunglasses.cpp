@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis.hpp"
+#include "analysis/parasol_methods.hpp"
 #include "analysis/run_records.hpp"
 #include "input/input_errors.hpp"
 #include "platform/export.hpp"
@@ -23,11 +24,10 @@ using namespace tavisk::parm;
 
 namespace {
 
+// The tables, the shared file units and the steps common to both methods.
+using namespace parasol_methods;
+
 constexpr int stdio_unit = 9999;
-constexpr int control_unit = 18009;
-constexpr int sceparobj_unit = 18018;
-constexpr int scegoc_unit = 18019;
-constexpr int bestpar_unit = 18020;
 constexpr int selected_objectives_unit = 19012;
 constexpr int selected_parameters_unit = 19013;
 constexpr int selected_biases_unit = 19014;
@@ -42,27 +42,9 @@ constexpr const char* responses_file = "sunglasrespons.out";
 
 std::size_t at_least_one(std::int32_t n) { return static_cast<std::size_t>(std::max<std::int32_t>(n, 1)); }
 
-struct MethodTables {
-    std::vector<double> bounds;
-    std::vector<std::int32_t> parcode, ncount, list, imethod;
-    std::vector<Text<10>> names;
-    std::vector<double> weights, thr;
-    std::vector<std::int32_t> objdef, respdef;
-    std::vector<std::int32_t> nobs;
-    std::vector<double> mean, var, ofmin;
-
-    MethodTables(std::int32_t npar, std::int32_t nobj, std::int32_t nresp)
-        : bounds(2 * at_least_one(npar), 0.0), parcode(at_least_one(npar), 0), ncount(at_least_one(npar), 0),
-          list(at_least_one(npar) * static_cast<std::size_t>(max_objects), 0), imethod(at_least_one(npar), 0),
-          names(at_least_one(npar)), weights(at_least_one(nobj), 0.0), thr(at_least_one(nresp), 0.0),
-          objdef(4 * at_least_one(nobj), 0), respdef(4 * at_least_one(nresp), 0), nobs(at_least_one(nobj), 0),
-          mean(at_least_one(nobj), 0.0), var(at_least_one(nobj), 0.0), ofmin(at_least_one(nobj), 0.0) {}
-};
-
 // The files of options 8 and 9 but "changepar.dat".
 void open_sunglasses_files() {
-    io::open_input(control_unit, "sunglasses.in");
-    if (io::file_missing(control_unit)) input_errors::stop_at_end(control_unit, "the ParaSol control values");
+    parasol_methods::open_control_file(control_unit, "sunglasses.in");
     run_records::open_kept(report_unit, "sunglasses.out");
     run_records::open_kept(objective_values_unit, "sceobjf.out");
     run_records::open_kept(response_values_unit, responses_file);
@@ -84,21 +66,13 @@ void open_sunglasses_files() {
 ParasolControl prepare(MethodTables& t, std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::int32_t& seed) {
     iopar_.control_unit = control_unit;
     iopar_.report_unit = report_unit;
-    readchangepar(t.bounds.data(), npar, t.parcode.data(), t.ncount.data(), t.list.data(), t.imethod.data(),
-                  t.names.data());
-    readmetfiles(nobj, t.weights.data(), t.objdef.data(), t.respdef.data(), t.thr.data(), nresp);
+    t.read(npar, nobj, nresp);
     const ParasolControl c = detail::read_parasol_control(control_unit, seed, npar, nobj);
     countobs(t.nobs.data(), nobj, t.objdef.data(), t.mean.data(), t.var.data());
     io::write_list(report_unit, "# observations |average   |variance    ");
     for (std::int32_t j = 1; j <= nobj; ++j)
         io::write_list(report_unit, j, t.nobs[j - 1], t.mean[j - 1], t.var[j - 1]);
     return c;
-}
-
-void write_successful_end() {
-    io::write_list(report_unit);
-    io::write_list(report_unit, "*** AUTOCALIBRATION SUCCESSFULLY ENDED ***");
-    io::write_list(report_unit);
 }
 
 // The ParaSol selection stays in "pargoodpar.out"; the SUNGLASSES selection
@@ -365,15 +339,8 @@ void sunglasses(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
     const ParasolControl c = prepare(t, npar, nobj, nresp, seed);
 
     // Scoring mode 3 adds the percent-bias record of every run.
-    std::int32_t runs = 0;
-    double best = 0.0;
-    // The search may set the population size from the complexes.
-    std::int32_t npop = c.npop;
-    parasolopt(npar, nobj, nresp, npop, 3, c.ngs, c.npg, c.nps, c.nspl, c.maxruns, c.kstop, c.pctchg, seed, c.ncrit,
-               runs, t.parcode.data(), t.bounds.data(), t.ncount.data(), t.list.data(), t.objdef.data(), t.thr.data(),
-               t.respdef.data(), best, t.imethod.data(), t.ofmin.data(), t.nobs.data(), t.var.data(), c.ilevel, c.iunc,
-               c.nclass);
-    write_successful_end();
+    const std::int32_t runs = parasol_methods::search(c, t, npar, nobj, nresp, 3, seed);
+    parasol_methods::write_successful_end(report_unit);
     select_and_close(t, npar, nobj, nresp, runs);
 }
 
@@ -382,12 +349,10 @@ void sunglasrerun(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
     MethodTables t(npar, nobj, nresp);
     std::int32_t seed = 0;
     const ParasolControl c = prepare(t, npar, nobj, nresp, seed);
-    write_successful_end();
+    parasol_methods::write_successful_end(report_unit);
 
     const std::int32_t runs = detail::stored_run_minima(nobj, t.ofmin.data());
-    std::int32_t total_observations = 0;
-    parasolunc(nobj, c.ncrit, npar, runs, c.iunc, c.ilevel, t.bounds.data(), t.names.data(), total_observations,
-               t.ofmin.data(), t.nobs.data(), c.nclass, nresp);
+    parasol_methods::select_good_sets(c, t, npar, nobj, nresp, runs);
     select_and_close(t, npar, nobj, nresp, runs);
 }
 

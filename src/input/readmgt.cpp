@@ -223,6 +223,12 @@ void readmgt() {
     YearCounters count;
     const int crop_extent = idplt.extent(2);
     const int app_extent = mapp;
+    // The next curve number of the plantings and harvest-and-kill operations.
+    const auto add_curve_number = [&](float cn) {
+        const int cn_slot = ++count.curve_number;
+        check_slot(cn_slot, app_extent, year, "plantings and harvest-and-kill operations");
+        cnop(year, cn_slot, hru) = cn;
+    };
     for (;;) {
         Operation op;
         io::read_fmt(mgt_unit, "(1x,i2,1x,i2,1x,f8.3,1x,i2,1x,i4,1x,i3,1x,i2,1x,f12.5,1x,f6.2,1x,f11.5,1x,f4.2,1x,f6.2,1x,f5.2)",
@@ -271,9 +277,7 @@ void readmgt() {
             idplt(year, n + 1, hru) = op.i1;
             phu_plt(year, n + 1, hru) = heat_units;
             tnylda(year, n, hru) = expected_yield_n(op.i1);
-            const int cn_slot = ++count.curve_number;
-            check_slot(cn_slot, app_extent, year, "plantings and harvest-and-kill operations");
-            cnop(year, cn_slot, hru) = op.r9;
+            add_curve_number(op.r9);
             latest_crop = op.i1;
             growing = true;
             break;
@@ -321,9 +325,7 @@ void readmgt() {
                 phuh(year, n, hru) = op.hu;
                 phuh(year, n + 1, hru) = op.hu;
             }
-            const int cn_slot = ++count.curve_number;
-            check_slot(cn_slot, app_extent, year, "plantings and harvest-and-kill operations");
-            cnop(year, cn_slot, hru) = op.r4;
+            add_curve_number(op.r4);
             if (harvests >= 1 && ihv(year, harvests, hru) <= 0)
                 ihv(year, harvests, hru) = ihv(year, harvests + 1, hru);
             ++harvests;

@@ -125,6 +125,18 @@ void write_map(int unit, const TextTable<13, Capacity>& table, const FArray<std:
     io::close(unit);
 }
 
+// The title block and heading line of a table file, and again in the file
+// of the second scenario (second_unit) when project option 1 runs two.
+template <class Heading>
+void start_table(int unit, int second_unit, const Heading& heading) {
+    output::write_title_block(unit);
+    heading(unit);
+    if (isproj == 1) {
+        output::write_title_block(second_unit);
+        heading(second_unit);
+    }
+}
+
 std::span<const std::int32_t> codes_of(const output::SelectedCodes& selected) {
     return std::span<const std::int32_t>(selected.code.data(), static_cast<std::size_t>(selected.count));
 }
@@ -216,32 +228,19 @@ void headout() {
     const output::SelectedCodes subbasin_codes = output::selected_codes(ipdvab, itotb);
     const output::SelectedCodes reach_codes = output::selected_codes(ipdvar, itotr);
 
-    output::write_title_block(hru_unit);
-    write_heading(hru_unit, hru_heading, heds, codes_of(hru_codes));
-    if (isproj == 1) {
-        output::write_title_block(hru2_unit);
-        write_heading(hru2_unit, hru_heading, heds, codes_of(hru_codes));
-    }
+    start_table(hru_unit, hru2_unit, [&](int unit) { write_heading(unit, hru_heading, heds, codes_of(hru_codes)); });
     write_map(hru_map_unit, heds, icols, codes_of(hru_codes), 10);
 
     output::write_title_block(subbasin_unit);
     write_heading(subbasin_unit, subbasin_heading, hedb, codes_of(subbasin_codes));
     write_map(subbasin_map_unit, hedb, icolb, codes_of(subbasin_codes), 10);
 
-    output::write_title_block(reach_unit);
-    write_heading(reach_unit, reach_heading, hedr, codes_of(reach_codes));
-    if (isproj == 1) {
-        output::write_title_block(reach2_unit);
-        write_heading(reach2_unit, reach_heading, hedr, codes_of(reach_codes));
-    }
+    start_table(reach_unit, reach2_unit,
+                [&](int unit) { write_heading(unit, reach_heading, hedr, codes_of(reach_codes)); });
     write_map(reach_map_unit, hedr, icolr, codes_of(reach_codes), 12);
 
-    output::write_title_block(reservoir_unit);
-    write_whole_heading(reservoir_unit, reservoir_heading, hedrsv, 41);
-    if (isproj == 1) {
-        output::write_title_block(reservoir2_unit);
-        write_whole_heading(reservoir2_unit, reservoir_heading, hedrsv, 41);
-    }
+    start_table(reservoir_unit, reservoir2_unit,
+                [](int unit) { write_whole_heading(unit, reservoir_heading, hedrsv, 41); });
     std::array<std::int32_t, reservoir_map_lines> reservoir_codes{};
     for (int k = 1; k <= reservoir_map_lines; ++k) reservoir_codes[static_cast<std::size_t>(k - 1)] = k;
     write_map(reservoir_map_unit, hedrsv, icolrsv, reservoir_codes, 12);

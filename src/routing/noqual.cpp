@@ -65,9 +65,7 @@ void hhnoqual() {
         detail::set_hour_quality(hour, mixed);
         stored = mixed;
     }
-    WaterQuality last = detail::hour_quality(24);
-    detail::floor_small(last, 0.000001f);
-    detail::set_reach_quality(j, last);
+    detail::keep_last_hour(j);
 }
 
 }  // namespace tavisk

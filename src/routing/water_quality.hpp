@@ -27,5 +27,8 @@ float mix(float inflow_value, float inflow_water, float stored_value, float stor
 WaterQuality mix(const WaterQuality& in, float inflow_water, const WaterQuality& stored, float stored_water);
 // Every value below `smallest` becomes 0.
 void floor_small(WaterQuality& q, float smallest);
+// The reach keeps the concentrations of the last hour of the day, each
+// below 0.000001 as 0.
+void keep_last_hour(std::int32_t j);
 
 }  // namespace tavisk::detail

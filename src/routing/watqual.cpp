@@ -157,6 +157,12 @@ void floor_small(WaterQuality& q, float smallest) {
     floor_one(q.dox);
 }
 
+void keep_last_hour(std::int32_t j) {
+    WaterQuality last = hour_quality(24);
+    floor_small(last, 0.000001f);
+    set_reach_quality(j, last);
+}
+
 }  // namespace detail
 
 namespace {
@@ -251,6 +257,28 @@ void clear_reach(std::int32_t j) {
     soxy = 0.0f;
 }
 
+// The oxygen saturation of the day (soxy) at water temperature t, degrees C;
+// the rates of water at or below freezing are taken at 0.1 degrees.
+void saturate_day(float& t) {
+    soxy = detail::oxygen_saturation(t);
+    if (t <= 0.0f) t = 0.1f;
+    if (soxy < 0.000001f) soxy = 0.0f;
+}
+
+// The factor by which dissolved oxygen limits the rates, 1 - exp(-0.6 dox),
+// with the dissolved oxygen held within 0.001 and 30 mg/L.
+float oxygen_limit(float& dox) {
+    if (dox <= 0.001f) {
+        dox = 0.001f;
+        return 0.00059980154f;
+    }
+    if (dox > 30.0f) {
+        dox = 30.0f;
+        return 1.0f;
+    }
+    return 1.0f - std::exp(-0.6f * dox);
+}
+
 }  // namespace
 
 void watqual() {
@@ -269,20 +297,8 @@ void watqual() {
     if (start.organicn < 0.000001f) start.organicn = 0.0f;
 
     float t = 5.0f + 0.75f * tmpav(k1);
-    soxy = detail::oxygen_saturation(t);
-    if (t <= 0.0f) t = 0.1f;
-    if (soxy < 0.000001f) soxy = 0.0f;
-
-    float oxygen_factor;
-    if (start.dox <= 0.001f) {
-        start.dox = 0.001f;
-        oxygen_factor = 0.00059980154f;
-    } else if (start.dox > 30.0f) {
-        start.dox = 30.0f;
-        oxygen_factor = 1.0f;
-    } else {
-        oxygen_factor = 1.0f - std::exp(-0.6f * start.dox);
-    }
+    saturate_day(t);
+    const float oxygen_factor = oxygen_limit(start.dox);
 
     // The extinction of clear water is the least the water can have; the
     // algae add their self-shading to it.
@@ -310,20 +326,8 @@ void watqual2() {
 
     WaterQuality s = detail::reach_quality(j);
     float t = wattemp(j);
-    soxy = detail::oxygen_saturation(t);
-    if (t <= 0.0f) t = 0.1f;
-    if (soxy < 0.000001f) soxy = 0.0f;
-
-    float oxygen_factor;
-    if (s.dox <= 0.001f) {
-        s.dox = 0.001f;
-        oxygen_factor = 0.00059980154f;
-    } else if (s.dox > 30.0f) {
-        s.dox = 30.0f;
-        oxygen_factor = 1.0f;
-    } else {
-        oxygen_factor = 1.0f - std::exp(-0.6f * s.dox);
-    }
+    saturate_day(t);
+    const float oxygen_factor = oxygen_limit(s.dox);
 
     const float lambda = extinction(s.algae);
     const float light = dayl(k1) > 0.0f ? hru_ra(k1) * tfact / dayl(k1) : 0.00001f;
@@ -437,9 +441,7 @@ void hhwatqual() {
         detail::set_hour_quality(hour, result);
         stored = result;
     }
-    WaterQuality last = detail::hour_quality(24);
-    detail::floor_small(last, 0.000001f);
-    detail::set_reach_quality(j, last);
+    detail::keep_last_hour(j);
 }
 
 }  // namespace tavisk

@@ -18,6 +18,16 @@ namespace {
 // area = b1 * volume^b2. An empty one has no surface.
 float surface_area(float b1, float b2, float volume) { return volume > 0.0f ? b1 * std::pow(volume, b2) : 0.0f; }
 
+// The day's exchanges of a water body of `area` ha, m3: seepage through its
+// bottom at hydraulic conductivity k (mm/hr, 24 hours), evaporation at the
+// coefficient times the potential rate, and the subbasin's rain.
+void surface_exchange(std::int32_t j, float k, float evaporation_coefficient, float area, float& seepage,
+                      float& evaporation, float& rain) {
+    seepage = k * area * 240.0f;
+    evaporation = 10.0f * evaporation_coefficient * pet_day * area;
+    rain = subp(j) * area * 10.0f;
+}
+
 // Factor that keeps the share of a pool left after settling at rate `rate`
 // (m/day) over `area` ha of a water body of `volume` m3. A settling ratio
 // above 1, or one without water to settle from, removes everything.
@@ -86,6 +96,19 @@ void catch_loads(std::int32_t j, Pools pools, float f, float area) {
     no3gw(j) = no3gw(j) * keep;
 }
 
+// Keeps the share p_factor of every phosphorus pool and n_factor of every
+// nitrogen pool.
+void scale_pools(Pools pools, float p_factor, float n_factor) {
+    pools.solp = pools.solp * p_factor;
+    pools.psed = pools.psed * p_factor;
+    pools.orgp = pools.orgp * p_factor;
+    pools.solpg = pools.solpg * p_factor;
+    pools.orgn = pools.orgn * n_factor;
+    pools.no3 = pools.no3 * n_factor;
+    pools.no3s = pools.no3s * n_factor;
+    pools.no3g = pools.no3g * n_factor;
+}
+
 // The share x of every pool leaves with the outflow, back to the HRU load it
 // came from (kg/ha over `area` ha).
 void release_loads(std::int32_t j, Pools pools, float x, float area, float& chla) {
@@ -98,26 +121,8 @@ void release_loads(std::int32_t j, Pools pools, float x, float area, float& chla
     surqsolp(j) = surqsolp(j) + pools.solp * x / area;
     minpgw(j) = minpgw(j) + pools.solpg * x / area;
     const float keep = 1.0f - x;
-    pools.orgn = pools.orgn * keep;
-    pools.no3 = pools.no3 * keep;
-    pools.no3s = pools.no3s * keep;
-    pools.no3g = pools.no3g * keep;
-    pools.orgp = pools.orgp * keep;
-    pools.psed = pools.psed * keep;
-    pools.solp = pools.solp * keep;
-    pools.solpg = pools.solpg * keep;
+    scale_pools(pools, keep, keep);
     chla = chla * keep;
-}
-
-void settle_nutrients(Pools pools, float p_factor, float n_factor) {
-    pools.solp = pools.solp * p_factor;
-    pools.psed = pools.psed * p_factor;
-    pools.orgp = pools.orgp * p_factor;
-    pools.solpg = pools.solpg * p_factor;
-    pools.orgn = pools.orgn * n_factor;
-    pools.no3 = pools.no3 * n_factor;
-    pools.no3s = pools.no3s * n_factor;
-    pools.no3g = pools.no3g * n_factor;
 }
 
 void empty_pools(Pools pools) {
@@ -131,11 +136,6 @@ void clear_traces(Pools pools) {
         if (*pool < 0.000001f) *pool = 0.0f;
 }
 
-float phosphorus_of(Pools pools) { return pools.solp + pools.psed + pools.orgp + pools.solpg; }
-
-// The season of the nutrient settling rates: 1 in the mid-year months.
-std::int32_t settling_season(std::int32_t j) { return (i_mo >= ipnd1(j) && i_mo <= ipnd2(j)) ? 1 : 2; }
-
 // A balance that falls below 0.001 m3 ends empty: the deficit is taken from
 // seepage and then from evaporation.
 void take_deficit(float balance, float& seepage, float& evaporation) {
@@ -145,6 +145,30 @@ void take_deficit(float balance, float& seepage, float& evaporation) {
         seepage = 0.0f;
     }
 }
+
+// A water body whose day ends below 0.001 m3 ends empty, with neither
+// sediment, nutrients nor chlorophyll.
+void dry_up(float balance, float& seepage, float& evaporation, float& volume, float& sediment, Pools pools,
+            float& chla, float& secchi) {
+    take_deficit(balance, seepage, evaporation);
+    volume = 0.0f;
+    sediment = 0.0f;
+    empty_pools(pools);
+    chla = 0.0f;
+    secchi = 0.0f;
+}
+
+// Sediment above the normal concentration settles at the HRU's settling
+// share; a settling share below 0.000001 is kept as 0.
+void settle_sediment(std::int32_t j, float& concentration, float normal) {
+    if (sed_stl(j) < 0.000001f) sed_stl(j) = 0.0f;
+    if (concentration > normal) concentration = (concentration - normal) * sed_stl(j) + normal;
+}
+
+float phosphorus_of(Pools pools) { return pools.solp + pools.psed + pools.orgp + pools.solpg; }
+
+// The season of the nutrient settling rates: 1 in the mid-year months.
+std::int32_t settling_season(std::int32_t j) { return (i_mo >= ipnd1(j) && i_mo <= ipnd2(j)) ? 1 : 2; }
 
 // Flood season: months strictly between the first and last month, over the
 // year end when the first is not before the last.
@@ -157,6 +181,18 @@ bool flood_season(std::int32_t j) {
 // that holds nothing at field capacity counts as full.
 float soil_wetness(std::int32_t j) { return sol_sumfc(j) > 0.0f ? sol_sw(j) / sol_sumfc(j) : 1.0f; }
 
+// The share of the pothole's sediment and nitrate that leaves with its
+// outflow joins the HRU's sediment yield and surface-runoff nitrate.
+void release_from_pothole(std::int32_t j, float share) {
+    const float sediment = pot_sed(j) * share;
+    pot_sed(j) = pot_sed(j) - sediment;
+    sedyld(j) = sedyld(j) + sediment;
+    potsedo = potsedo + sediment;
+    const float nitrate = pot_no3(j) * share;
+    pot_no3(j) = pot_no3(j) - nitrate;
+    surqno3(j) = surqno3(j) + nitrate / hru_ha(j);
+}
+
 void clamp_yield(std::int32_t j) {
     if (qdr(j) < 0.0f) qdr(j) = 0.0f;
     if (sedyld(j) < 0.0f) sedyld(j) = 0.0f;
@@ -168,19 +204,12 @@ void pond(std::int32_t j) {
     const float v0 = pnd_vol(j);
     const float s0 = pnd_sed(j);
     const float area = surface_area(bp1(j), bp2(j), v0);
-    pndsep = pnd_k(j) * area * 240.0f;
-    pndev = 10.0f * evpnd(j) * pet_day * area;
-    pndpcp = subp(j) * area * 10.0f;
+    surface_exchange(j, pnd_k(j), evpnd(j), area, pndsep, pndev, pndpcp);
 
     float v = v0 - pndsep - pndev + pndpcp + pndflwi;
     Pools pools = pond_pools(j);
     if (v < 0.001f) {
-        take_deficit(v, pndsep, pndev);
-        pnd_vol(j) = 0.0f;
-        pnd_sed(j) = 0.0f;
-        empty_pools(pools);
-        pnd_chla(j) = 0.0f;
-        pnd_seci(j) = 0.0f;
+        dry_up(v, pndsep, pndev, pnd_vol(j), pnd_sed(j), pools, pnd_chla(j), pnd_seci(j));
         return;
     }
 
@@ -209,13 +238,12 @@ void pond(std::int32_t j) {
     }
     pnd_vol(j) = v;
 
-    if (sed_stl(j) < 0.000001f) sed_stl(j) = 0.0f;
-    if (pnd_sed(j) > pnd_nsed(j)) pnd_sed(j) = (pnd_sed(j) - pnd_nsed(j)) * sed_stl(j) + pnd_nsed(j);
+    settle_sediment(j, pnd_sed(j), pnd_nsed(j));
     pndsedo = pndflwo * pnd_sed(j);
     pndsedc = v0 * s0 + pndsedin - pndsedo - pnd_sed(j) * v;
 
     const std::int32_t season = settling_season(j);
-    settle_nutrients(pools, settling_factor(psetlp(season, j), area, v), settling_factor(nsetlp(season, j), area, v));
+    scale_pools(pools, settling_factor(psetlp(season, j), area, v), settling_factor(nsetlp(season, j), area, v));
 
     const float water = pndflwo + v;
     if (water > 0.1f)
@@ -260,9 +288,7 @@ void wetlan() {
         const float v0 = wet_vol(j);
         const float s0 = wet_sed(j);
         const float surface = surface_area(bw1(j), bw2(j), v0);
-        wetsep = wet_k(j) * surface * 240.0f;
-        wetev = 10.0f * evwet(j) * pet_day * surface;
-        wetpcp = subp(j) * surface * 10.0f;
+        surface_exchange(j, wet_k(j), evwet(j), surface, wetsep, wetev, wetpcp);
 
         // Inflow from the draining area less the wetland's own surface, which
         // takes its rain directly. A wetland wider than its draining area
@@ -278,12 +304,7 @@ void wetlan() {
 
         float v = v0 - wetsep - wetev + wetpcp + wetflwi;
         if (v < 0.001f) {
-            take_deficit(v, wetsep, wetev);
-            wet_vol(j) = 0.0f;
-            wet_sed(j) = 0.0f;
-            empty_pools(pools);
-            wet_chla(j) = 0.0f;
-            wet_seci(j) = 0.0f;
+            dry_up(v, wetsep, wetev, wet_vol(j), wet_sed(j), pools, wet_chla(j), wet_seci(j));
         } else {
             wet_sed(j) = (v0 * s0 + wetsedi) / v;
 
@@ -296,14 +317,13 @@ void wetlan() {
             }
             qdr(j) = qdr(j) + wetflwo / (10.0f * area);
 
-            if (sed_stl(j) < 0.000001f) sed_stl(j) = 0.0f;
-            if (wet_sed(j) > wet_nsed(j)) wet_sed(j) = (wet_sed(j) - wet_nsed(j)) * sed_stl(j) + wet_nsed(j);
+            settle_sediment(j, wet_sed(j), wet_nsed(j));
             wetsedo = wet_sed(j) * wetflwo;
             sedyld(j) = sedyld(j) + wetsedo;
             wetsedc = v0 * s0 + wetsedi - wetsedo - wet_sed(j) * v;
 
             const std::int32_t season = settling_season(j);
-            settle_nutrients(pools, settling_factor(psetlw(season, j), surface, v),
+            scale_pools(pools, settling_factor(psetlw(season, j), surface, v),
                              settling_factor(nsetlw(season, j), surface, v));
 
             if (v < 0.000001f) v = 0.0f;
@@ -375,13 +395,7 @@ void pothole() {
             const float share = pot_volx(j) > 0.0f ? std::fmin(1.0f, excess / pot_volx(j)) : 1.0f;
             potflwo = excess;
             qday = qday + excess / c;
-            const float sediment = pot_sed(j) * share;
-            pot_sed(j) = pot_sed(j) - sediment;
-            sedyld(j) = sedyld(j) + sediment;
-            potsedo = potsedo + sediment;
-            const float nitrate = pot_no3(j) * share;
-            pot_no3(j) = pot_no3(j) - nitrate;
-            surqno3(j) = surqno3(j) + nitrate / hru_ha(j);
+            release_from_pothole(j, share);
             v = pot_volx(j);
         }
 
@@ -422,13 +436,7 @@ void pothole() {
             potflwo = potflwo + tile;
             qday = qday + tile / c;
             const float share = v > 1.0f ? std::fmin(1.0f, tile / v) : 1.0f;
-            const float sediment = pot_sed(j) * share;
-            pot_sed(j) = pot_sed(j) - sediment;
-            sedyld(j) = sedyld(j) + sediment;
-            potsedo = potsedo + sediment;
-            const float nitrate = pot_no3(j) * share;
-            pot_no3(j) = pot_no3(j) - nitrate;
-            surqno3(j) = surqno3(j) + nitrate / hru_ha(j);
+            release_from_pothole(j, share);
         }
 
         // Settling towards the normal concentration (mg/L); sediment below it

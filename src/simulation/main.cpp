@@ -60,18 +60,7 @@ void kolv2005() {
     // The state every analysis rerun starts from again.
     keep_start_state();
 
-    readfile();
-    readbsn();
-    readwwq();
-    if (fcstyr > 0 && fcstday > 0) readfcst();
-    readplant();
-    readtill();
-    readpest();
-    readfert();
-    readurban();
-    readfig();
-    readatmodep();
-    readinpt();
+    read_project();
 
     std1();
     std2();

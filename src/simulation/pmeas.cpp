@@ -53,28 +53,13 @@ void at_least(std::vector<T>& v, std::size_t n) {
     if (v.size() < n) v.resize(n);
 }
 
-struct FileColumns {
-    int first;
-    int count;
-};
+using records::FileColumns;
 
 // Gauge columns of precipitation file k: nrgfil a file, the last one up to nrtot.
-FileColumns file_columns(int k) {
-    const int first = (k - 1) * nrgfil + 1;
-    const int last = k == nrgage ? nrtot : k * nrgfil;
-    return {first, std::max(0, last - first + 1)};
-}
+FileColumns file_columns(int k) { return records::file_columns(k, nrgage, nrgfil, nrtot); }
 
-// Room for every column that a file carries (files before the last may
-// carry more than nrtot in all).
-std::size_t all_columns() {
-    int last = std::max(nrtot, 1);
-    for (int k = 1; k <= nrgage; ++k) {
-        const FileColumns fc = file_columns(k);
-        last = std::max(last, fc.first + fc.count - 1);
-    }
-    return static_cast<std::size_t>(last);
-}
+// Room for every column that a file carries.
+std::size_t all_columns() { return static_cast<std::size_t>(records::all_columns(nrgage, nrgfil, nrtot)); }
 
 // The gauge column of subbasin s, checked: the subbasin reader checks it
 // against the gauges of file.cio, and nothing may read outside the columns.
@@ -118,22 +103,7 @@ void copy_precipitation(std::int32_t j, std::int32_t source) {
 void read_daily_file(int k, Columns& c) {
     const int unit = first_unit + k;
     open_file(k, daily_layout);
-    std::string_view record;
-    if (ifirstpcp(k) == 1) {
-        // Find the first simulated day; a record without a date (year and
-        // day adding up to 0 or less) is taken as the first day's.
-        ifirstpcp(k) = 0;
-        warned[k] = false;
-        for (;;) {
-            record = records::next(unit, iyr, id1, records::longest_record);
-            std::int32_t year = 0, day = 0;
-            records::required_date(unit, record, year, day);
-            if ((year == iyr && day == id1) || year + day <= 0) break;
-        }
-    } else {
-        record = records::next(unit, iyr, i, records::longest_record);
-        records::check_sequence(unit, record, warned[k]);
-    }
+    const std::string_view record = records::day_record(unit, ifirstpcp(k), warned[k]);
     const FileColumns fc = file_columns(k);
     records::values(unit, record, daily_layout, c.total.data() + (fc.first - 1), fc.count);
 }
@@ -143,24 +113,17 @@ void daily() {
     at_least(c.total, all_columns());
     for (int k = 1; k <= nrgage; ++k) read_daily_file(k, c);
 
-    std::int32_t last_sub = 0;
-    std::int32_t source = 0;
-    for (std::int32_t j = 1; j <= nhru; ++j) {
-        const std::int32_t s = hru_sub(j);
-        const float value = c.total[gauge_column(s)];
-        if (value >= missing_below) {
+    records::fill_hrus(
+        [&c](std::int32_t j, std::int32_t s) {
+            const float value = c.total[gauge_column(s)];
+            if (!(value >= missing_below)) return false;
             subp(j) = value;
             // Daily Green & Ampt: each HRU splits the measured total on its
             // own stream.
             if (ievent == 1 && value >= 0.01f) pgenhr(j);
-        } else if (s == last_sub) {
-            copy_precipitation(j, source);
-        } else {
-            generate(j);
-            last_sub = s;
-            source = j;
-        }
-    }
+            return true;
+        },
+        copy_precipitation, generate);
 }
 
 // ---- sub-daily files ----
@@ -264,24 +227,18 @@ void subdaily() {
     at_least(c.record, gauges);
     for (int k = 1; k <= nrgage; ++k) read_subdaily_file(k, c);
 
-    std::int32_t last_sub = 0;
-    std::int32_t source = 0;
-    for (std::int32_t j = 1; j <= nhru; ++j) {
-        const std::int32_t s = hru_sub(j);
-        const std::size_t column = gauge_column(s);
-        const float value = c.total[column];
-        if (value >= missing_below) {
+    records::fill_hrus(
+        [&c](std::int32_t j, std::int32_t s) {
+            const std::size_t column = gauge_column(s);
+            const float value = c.total[column];
+            if (!(value >= missing_below)) return false;
             subp(j) = value;
-            for (int n = 1; n <= nstep; ++n) rainsub(j, n) = c.step[column * static_cast<std::size_t>(nstep) + static_cast<std::size_t>(n - 1)];
+            for (int n = 1; n <= nstep; ++n)
+                rainsub(j, n) = c.step[column * static_cast<std::size_t>(nstep) + static_cast<std::size_t>(n - 1)];
             for (int h = 1; h <= 24; ++h) hhsubp(j, h) = c.hour[column * hour_slots + static_cast<std::size_t>(h - 1)];
-        } else if (s == last_sub) {
-            copy_precipitation(j, source);
-        } else {
-            generate(j);
-            last_sub = s;
-            source = j;
-        }
-    }
+            return true;
+        },
+        copy_precipitation, generate);
 }
 
 }  // namespace

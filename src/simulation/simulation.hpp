@@ -2,6 +2,7 @@
 // Routines of the simulation driver and land phase that other parts of the
 // library call.
 #include <cstdint>
+#include <functional>
 
 namespace tavisk {
 
@@ -49,6 +50,20 @@ void sim_initday();
 void xmon();
 // Runs the configuration commands once, in stored order.
 void command();
+
+// ---- Reading of the project: read_project, read_project_databases ----
+
+// The master control, basin and watershed water-quality files, the forecast
+// statistics when the run has a forecast day, and the crop, tillage,
+// pesticide, fertiliser and urban databases: all that the subbasin readers
+// rely on.
+void read_project_databases();
+// The whole project, as every run reads it: read_project_databases, the
+// watershed configuration with every subbasin's files, the rain deposition
+// and the derived initialisation. before_derived, when given, runs after the
+// last file is read and before the derived initialisation (the parameter
+// change of an analysis rerun).
+void read_project(const std::function<void()>& before_derived = nullptr);
 
 namespace detail {
 // 0 when the calendar year is a leap year (every fourth year, no century

@@ -45,44 +45,24 @@ void read(Element& e) {
     records::require_file(e.unit, e.name, e.what, 0);
     if (e.day.size() < static_cast<std::size_t>(std::max(e.columns, 1)))
         e.day.resize(static_cast<std::size_t>(std::max(e.columns, 1)));
-    std::string_view record;
-    if (e.first_read == 1) {
-        records::check_fits(e.unit, layout, e.columns, e.what, 0);
-        e.first_read = 0;
-        e.warned = false;
-        for (;;) {
-            record = records::next(e.unit, iyr, id1, records::longest_record);
-            std::int32_t year = 0, day = 0;
-            records::required_date(e.unit, record, year, day);
-            if ((year == iyr && day == id1) || year + day <= 0) break;
-        }
-    } else {
-        record = records::next(e.unit, iyr, i, records::longest_record);
-        records::check_sequence(e.unit, record, e.warned);
-    }
+    if (e.first_read == 1) records::check_fits(e.unit, layout, e.columns, e.what, 0);
+    const std::string_view record = records::day_record(e.unit, e.first_read, e.warned);
     records::values(e.unit, record, layout, e.day.data(), e.columns);
 
-    std::int32_t last_sub = 0;
-    std::int32_t source = 0;
-    for (std::int32_t j = 1; j <= nhru; ++j) {
-        const std::int32_t s = hru_sub(j);
-        const std::int32_t column = e.gauge(s);
-        if (column < 1 || column > e.columns)
-            stop_run("tavisk: subbasin " + std::to_string(s) + " takes " + e.what + " gauge column " +
-                         std::to_string(column) + ", but the " + e.what + " file carries columns 1 to " +
-                         std::to_string(e.columns),
-                     2);
-        const float measured = e.day[static_cast<std::size_t>(column - 1)];
-        if (measured >= missing_below) {
+    records::fill_hrus(
+        [&e](std::int32_t j, std::int32_t s) {
+            const std::int32_t column = e.gauge(s);
+            if (column < 1 || column > e.columns)
+                stop_run("tavisk: subbasin " + std::to_string(s) + " takes " + e.what + " gauge column " +
+                             std::to_string(column) + ", but the " + e.what + " file carries columns 1 to " +
+                             std::to_string(e.columns),
+                         2);
+            const float measured = e.day[static_cast<std::size_t>(column - 1)];
+            if (!(measured >= missing_below)) return false;
             e.value(j) = measured;
-        } else if (s == last_sub) {
-            e.value(j) = e.value(source);
-        } else {
-            e.generator(j);
-            last_sub = s;
-            source = j;
-        }
-    }
+            return true;
+        },
+        [&e](std::int32_t j, std::int32_t source) { e.value(j) = e.value(source); }, e.generator);
 }
 
 Element& solar() {

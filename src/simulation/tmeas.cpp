@@ -33,35 +33,14 @@ std::vector<float>& pairs() {
 }
 bool warned[most_files + 1] = {};
 
-struct FileColumns {
-    int first;
-    int count;
-};
-FileColumns file_columns(int k) {
-    const int first = (k - 1) * ntgfil + 1;
-    const int last = k == ntgage ? nttot : k * ntgfil;
-    return {first, std::max(0, last - first + 1)};
-}
+records::FileColumns file_columns(int k) { return records::file_columns(k, ntgage, ntgfil, nttot); }
 
 void read_file(int k, std::vector<float>& readings) {
     const int unit = first_unit + k;
     records::require_file(unit, tfile(k), "temperature", k);
-    const FileColumns fc = file_columns(k);
-    std::string_view record;
-    if (ifirstt(k) == 1) {
-        records::check_fits(unit, layout, 2 * fc.count, "temperature", k);
-        ifirstt(k) = 0;
-        warned[k] = false;
-        for (;;) {
-            record = records::next(unit, iyr, id1, records::longest_record);
-            std::int32_t year = 0, day = 0;
-            records::required_date(unit, record, year, day);
-            if ((year == iyr && day == id1) || year + day <= 0) break;
-        }
-    } else {
-        record = records::next(unit, iyr, i, records::longest_record);
-        records::check_sequence(unit, record, warned[k]);
-    }
+    const records::FileColumns fc = file_columns(k);
+    if (ifirstt(k) == 1) records::check_fits(unit, layout, 2 * fc.count, "temperature", k);
+    const std::string_view record = records::day_record(unit, ifirstt(k), warned[k]);
     records::values(unit, record, layout, readings.data() + 2 * (fc.first - 1), 2 * fc.count);
 }
 
@@ -75,37 +54,32 @@ bool missing(float maximum, float minimum) {
 
 void tmeas() {
     std::vector<float>& readings = pairs();
-    int last = std::max(nttot, 1);
-    for (int k = 1; k <= ntgage; ++k) last = std::max(last, file_columns(k).first + file_columns(k).count - 1);
+    const int last = records::all_columns(ntgage, ntgfil, nttot);
     if (readings.size() < 2 * static_cast<std::size_t>(last)) readings.resize(2 * static_cast<std::size_t>(last));
     for (int k = 1; k <= ntgage; ++k) read_file(k, readings);
 
-    std::int32_t last_sub = 0;
-    std::int32_t source = 0;
-    for (std::int32_t j = 1; j <= nhru; ++j) {
-        // The residuals of the generator move on every day, measured or not.
-        weatgn(j);
-        const std::int32_t s = hru_sub(j);
-        const std::int32_t column = itgage(s);
-        if (column < 1 || column > nttot)
-            stop_run("tavisk: subbasin " + std::to_string(s) + " takes temperature gauge column " +
-                         std::to_string(column) + ", but the temperature files carry columns 1 to " +
-                         std::to_string(nttot),
-                     2);
-        const float maximum = readings[2 * static_cast<std::size_t>(column - 1)];
-        const float minimum = readings[2 * static_cast<std::size_t>(column - 1) + 1];
-        if (!missing(maximum, minimum)) {
+    records::fill_hrus(
+        [&readings](std::int32_t j, std::int32_t s) {
+            // The residuals of the generator move on every day, measured or not.
+            weatgn(j);
+            const std::int32_t column = itgage(s);
+            if (column < 1 || column > nttot)
+                stop_run("tavisk: subbasin " + std::to_string(s) + " takes temperature gauge column " +
+                             std::to_string(column) + ", but the temperature files carry columns 1 to " +
+                             std::to_string(nttot),
+                         2);
+            const float maximum = readings[2 * static_cast<std::size_t>(column - 1)];
+            const float minimum = readings[2 * static_cast<std::size_t>(column - 1) + 1];
+            if (missing(maximum, minimum)) return false;
             tmx(j) = maximum;
             tmn(j) = minimum;
-        } else if (s == last_sub) {
+            return true;
+        },
+        [](std::int32_t j, std::int32_t source) {
             tmx(j) = tmx(source);
             tmn(j) = tmn(source);
-        } else {
-            tgen(j);
-            last_sub = s;
-            source = j;
-        }
-    }
+        },
+        tgen);
 }
 
 }  // namespace tavisk

@@ -1,6 +1,7 @@
 // Records of the measured-weather files, for the day's readers.
 #include "simulation/weather_records.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/io.hpp"
@@ -116,6 +117,39 @@ void check_sequence(int unit, std::string_view record, bool& warned) {
                              ": the record is dated " + day_text(year, day) + ", but the simulated day is " +
                              day_text(iyr, i) + "; the records are read in sequence from the first day on";
     io::write_fmt(input_std, "(a)", text);
+}
+
+std::string_view day_record(int unit, std::int32_t& first_read, bool& warned) {
+    std::string_view record;
+    if (first_read == 1) {
+        first_read = 0;
+        warned = false;
+        for (;;) {
+            record = next(unit, iyr, id1, longest_record);
+            std::int32_t year = 0, day = 0;
+            required_date(unit, record, year, day);
+            if ((year == iyr && day == id1) || year + day <= 0) break;
+        }
+    } else {
+        record = next(unit, iyr, i, longest_record);
+        check_sequence(unit, record, warned);
+    }
+    return record;
+}
+
+FileColumns file_columns(int k, int files, int per_file, int total) {
+    const int first = (k - 1) * per_file + 1;
+    const int last = k == files ? total : k * per_file;
+    return {first, std::max(0, last - first + 1)};
+}
+
+int all_columns(int files, int per_file, int total) {
+    int last = std::max(total, 1);
+    for (int k = 1; k <= files; ++k) {
+        const FileColumns fc = file_columns(k, files, per_file, total);
+        last = std::max(last, fc.first + fc.count - 1);
+    }
+    return last;
 }
 
 }  // namespace tavisk::weather_records

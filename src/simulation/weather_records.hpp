@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/text.hpp"
+#include "state/parm.hpp"
 
 namespace tavisk::weather_records {
 
@@ -48,6 +49,46 @@ void values(int unit, std::string_view record, const Layout& layout, float* valu
 // Fields of `width` columns from `first_column` that fit in a record of 800
 // characters: stops when a file must carry more gauge columns than that.
 void check_fits(int unit, const Layout& layout, int fields, const char* what, int file_number);
+
+// The record of the simulated day in a file read one record a day. On the
+// file's first reading in the run (first_read 1, which becomes 0) the file is
+// searched for the first simulated day, and a record without a date (year
+// and day adding up to 0 or less) is taken as that day's; after it the
+// records are read in sequence (check_sequence).
+std::string_view day_record(int unit, std::int32_t& first_read, bool& warned);
+
+// The gauge columns of file k of `files` that carry `per_file` columns each,
+// the last one up to column `total`.
+struct FileColumns {
+    int first;
+    int count;
+};
+FileColumns file_columns(int k, int files, int per_file, int total);
+// The columns of all the files (at least 1): files before the last may
+// carry more than `total` in all.
+int all_columns(int files, int per_file, int total);
+
+// The day's value of every HRU from the gauge column of its subbasin.
+// measured(j, s) gives HRU j of subbasin s its measured value and returns
+// false where the value is missing. Then HRU j takes, by copy(j, source), the
+// values of the HRU `source` that generated them last, when that HRU is of
+// the same subbasin; else it generates its own (generate(j)).
+template <class Measured, class Copy, class Generate>
+void fill_hrus(const Measured& measured, const Copy& copy, const Generate& generate) {
+    std::int32_t last_sub = 0;
+    std::int32_t source = 0;
+    for (std::int32_t j = 1; j <= parm::nhru; ++j) {
+        const std::int32_t s = parm::hru_sub(j);
+        if (measured(j, s)) continue;
+        if (s == last_sub) {
+            copy(j, source);
+        } else {
+            generate(j);
+            last_sub = s;
+            source = j;
+        }
+    }
+}
 
 // Records after the first day are read in sequence. One that carries a date
 // (year and day above 0) other than the simulated day gets a warning in

@@ -12,6 +12,7 @@
 #include "analysis/analysis.hpp"
 #include "input/input.hpp"
 #include "platform/io.hpp"
+#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 #include "state/start_state.hpp"
 #include "state/store_registry.hpp"
@@ -96,17 +97,7 @@ protected:
             getallo();
             allocate_parms();
             keep_start_state();
-            readfile();
-            readbsn();
-            readwwq();
-            readplant();
-            readtill();
-            readpest();
-            readfert();
-            readurban();
-            readfig();
-            readatmodep();
-            readinpt();
+            read_project();
             iscen = 1;
         });
         ASSERT_EQ(stopped, "") << "reading the demo project stopped";

@@ -14,6 +14,7 @@
 #include "input/input.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 #include "../scratch_folder.hpp"
 #include "../state/store_fixture.hpp"
@@ -31,18 +32,7 @@ void read_project() {
     io::open_output(9999, "stdio.out");
     tavisk::getallo();
     tavisk::allocate_parms();
-    tavisk::readfile();
-    tavisk::readbsn();
-    tavisk::readwwq();
-    if (fcstyr > 0 && fcstday > 0) tavisk::readfcst();
-    tavisk::readplant();
-    tavisk::readtill();
-    tavisk::readpest();
-    tavisk::readfert();
-    tavisk::readurban();
-    tavisk::readfig();
-    tavisk::readatmodep();
-    tavisk::readinpt();
+    tavisk::read_project();
     tavisk::openwth();
 }
 

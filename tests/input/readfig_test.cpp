@@ -11,6 +11,7 @@
 #include "input/input.hpp"
 #include "platform/io.hpp"
 #include "input_fixture.hpp"
+#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {
@@ -379,15 +380,7 @@ protected:
         return stop_message([] {
             getallo();
             allocate_parms();
-            readfile();
-            readbsn();
-            readwwq();
-            readplant();
-            readtill();
-            readpest();
-            readfert();
-            readurban();
-            readfig();
+            read_project();
         });
     }
 };

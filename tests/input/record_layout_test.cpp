@@ -10,6 +10,7 @@
 
 #include "input/input.hpp"
 #include "input_fixture.hpp"
+#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {
@@ -105,14 +106,7 @@ TEST_F(RecordShiftTest, SubbasinFile) {
         EXPECT_EQ(read(
                       [] {
                           // The files the subbasin reader relies on, then the subbasin.
-                          readfile();
-                          readbsn();
-                          readwwq();
-                          readplant();
-                          readtill();
-                          readpest();
-                          readfert();
-                          readurban();
+                          read_project_databases();
                           i = 1;
                           nhru = 0;
                           io::open_input(101, "sub1.sub");

@@ -10,6 +10,7 @@
 #include "input/input.hpp"
 #include "input_fixture.hpp"
 #include "platform/units.hpp"
+#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {
@@ -25,14 +26,7 @@ protected:
 
         getallo();
         allocate_parms();
-        readfile();
-        readbsn();
-        readwwq();
-        readplant();
-        readtill();
-        readpest();
-        readfert();
-        readurban();
+        read_project_databases();
         nhru = 0;
         for (int sub = 1; sub <= 3; ++sub) {
             i = sub;

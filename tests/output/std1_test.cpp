@@ -11,6 +11,7 @@
 #include "output_fixture.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
+#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {
@@ -46,17 +47,7 @@ protected:
         io::open_output(9999, "stdio.out");
         getallo();
         allocate_parms();
-        readfile();
-        readbsn();
-        readwwq();
-        readplant();
-        readtill();
-        readpest();
-        readfert();
-        readurban();
-        readfig();
-        readatmodep();
-        readinpt();
+        read_project();
         prog = "KOLV  test version line";
         std1();
         std2();

@@ -87,6 +87,7 @@ TEST_F(SedimentTest, ChannelNAndPLastOneDay) {
 TEST_F(SedimentTest, SedimentOfADayWithoutOutflowStaysInTheReach) {
     command_scalars(1, 5, 6);
     rtwtr = 0.0f;
+    sedrch = 0.0f;  // as the reach's day starts
     sedst(1) = 1.0f;
     varoute(3, 5) = 2.5f;
     rtsed();
@@ -94,6 +95,7 @@ TEST_F(SedimentTest, SedimentOfADayWithoutOutflowStaysInTheReach) {
     EXPECT_EQ(sedrch, 0.0f);
 
     sedst(1) = 1.0f;
+    sedrch = 0.0f;
     for (int h = 1; h <= 24; ++h) {
         hrtwtr(h) = 0.0f;
         hhvaroute(3, 5, h) = 0.1f;

@@ -42,9 +42,27 @@ inline void release_everything() {
         if (store::array_allocated(*entry)) store::visit_array(*entry, [](auto& array) { array.deallocate(); });
 }
 
+// Gives every scalar its start value and blanks every text and table, as a
+// freshly loaded library has them, so that no test sees what another left.
+inline void reset_scalars() {
+    for (const store::Entry& e : store::entries()) {
+        if (e.kind == store::Kind::scalar) {
+            if (e.element == store::Element::integer)
+                *static_cast<std::int32_t*>(e.object) = static_cast<std::int32_t>(e.start_value);
+            else
+                *static_cast<float*>(e.object) = e.start_value;
+        } else if (e.kind == store::Kind::text || e.kind == store::Kind::table) {
+            for (char& c : e.characters()) c = ' ';
+        }
+    }
+}
+
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { release_everything(); }
+    void SetUp() override {
+        release_everything();
+        reset_scalars();
+    }
     void TearDown() override { release_everything(); }
 };
 
