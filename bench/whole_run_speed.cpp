@@ -16,11 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "large_project.hpp"
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
 #include "simulation/simulation.hpp"
@@ -31,53 +30,18 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int groups = 125;  // of the demo's three subbasins with 3, 2 and 3 HRUs
-
-std::string command_line(const char* name, int code, int out, int first, int second, int gis) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%-10s%6d%6d%6d%6d%6d%6.1f%9d  0", name, code, out, first, second, 0, 0.0, gis);
-    return line;
-}
-
-// Writes the configuration of the large project and sets the master control
-// file: the configuration, the years, generated weather, the print frequency.
-void make_project(const fs::path& folder, int years, int print) {
-    const int subbasins = 3 * groups;
-    std::ostringstream fig;
-    fig << "* demo subbasins repeated: " << subbasins << " subbasins, " << 8 * groups << " HRUs\n";
-    for (int sub = 1; sub <= subbasins; ++sub) {
-        fig << command_line("subbasin", 1, sub, sub, 0, sub) << "\n";
-        fig << "          sub" << (sub - 1) % 3 + 1 << ".sub\n";
+// Sets the master control file of the large project: the years, generated
+// weather, the print frequency.
+void set_master_records(int record, std::string& line, int years, int print) {
+    switch (record) {
+        case 8: line = std::to_string(years) + "          years simulated"; break;
+        case 14: line = "2          precipitation source (2: generated)"; break;
+        case 18: case 19: case 20: case 22: case 23: case 24: line = "0"; break;
+        case 21: line = "2          temperature source (2: generated)"; break;
+        case 35: case 39: line.clear(); break;  // no gauge files
+        case 59: line = std::to_string(print) + "          print frequency"; break;
+        default: break;
     }
-    for (int reach = 1; reach <= subbasins; ++reach) {
-        const int kind = (reach - 1) % 3 + 1;
-        fig << command_line("reach", 2, subbasins + reach, reach, reach, 0) << "\n";
-        fig << "          rch" << kind << ".rte     rch" << kind << ".swq\n";
-    }
-    int sum = 2 * subbasins + 1;
-    fig << command_line("add", 5, sum, subbasins + 1, subbasins + 2, 0) << "\n";
-    for (int reach = 3; reach <= subbasins; ++reach, ++sum)
-        fig << command_line("add", 5, sum + 1, sum, subbasins + reach, 0) << "\n";
-    fig << command_line("end", 0, 0, 0, 0, 0) << "\n";
-    std::ofstream(folder / "big.fig") << fig.str();
-
-    std::ifstream in(folder / "file.cio");
-    std::ostringstream cio;
-    std::string line;
-    for (int record = 1; std::getline(in, line); ++record) {
-        switch (record) {
-            case 7: cio << "big.fig\n"; break;
-            case 8: cio << years << "          years simulated\n"; break;
-            case 14: cio << "2          precipitation source (2: generated)\n"; break;
-            case 18: case 19: case 20: case 22: case 23: case 24: cio << "0\n"; break;
-            case 21: cio << "2          temperature source (2: generated)\n"; break;
-            case 35: case 39: cio << "\n"; break;  // no gauge files
-            case 59: cio << print << "          print frequency\n"; break;
-            default: cio << line << "\n";
-        }
-    }
-    in.close();
-    std::ofstream(folder / "file.cio") << cio.str();
 }
 
 }  // namespace
@@ -102,7 +66,8 @@ int main(int argc, char** argv) {
         fs::copy_file(entry.path(), folder / entry.path().filename());
         inputs.insert(entry.path().filename().string());
     }
-    make_project(folder, years, mode == "daily" ? 1 : 0);
+    const int print = mode == "daily" ? 1 : 0;
+    tavisk::bench::make_project(folder, [&](int record, std::string& line) { set_master_records(record, line, years, print); });
     inputs.insert("big.fig");
     fs::current_path(folder);
 
@@ -122,7 +87,7 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(folder))
         if (!inputs.count(entry.path().filename().string())) bytes += entry.file_size();
 
-    const int hrus = 8 * groups;
+    const int hrus = 8 * tavisk::bench::groups;
     // Days of the years 2015 on.
     int days = 0;
     for (int year = 2015; year < 2015 + years; ++year)
