@@ -58,6 +58,14 @@ TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecor
         {"demo.bsn", 58, "2", "tavisk: demo.bsn line 58: the channel routing method IRTE is 2"},
         {"demo.bsn", 63, "3", "tavisk: demo.bsn line 63: the in-stream water quality option IWQ is 3"},
         {"demo.bsn", 63, "-1", "tavisk: demo.bsn line 63: the in-stream water quality option IWQ is -1"},
+        // A weather source other than measured or generated filled nothing:
+        // no rain fell, or the air had no temperature, radiation, humidity or
+        // wind.
+        {"file.cio", 14, "3", "tavisk: file.cio line 14: the precipitation source is 3: it must be 1 (measured) or 2 (generated)"},
+        {"file.cio", 21, "0", "tavisk: file.cio line 21: the temperature source is 0"},
+        {"file.cio", 25, "3", "tavisk: file.cio line 25: the solar radiation source is 3"},
+        {"file.cio", 27, "3", "tavisk: file.cio line 27: the relative humidity source is 3"},
+        {"file.cio", 29, "0", "tavisk: file.cio line 29: the wind speed source is 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.record) + " = " + c.value);
