@@ -157,6 +157,19 @@ void readfile() {
     cio.integer(9, iyr);
     cio.integer(10, idaf);
     cio.integer(11, idal);
+    // A first or last day past the end of its year would not start or end
+    // the run inside that year: the weather records would be read for days
+    // the calendar does not have and every later day would take the wrong one.
+    const std::int32_t first_year_days = 366 - detail::leap_year_flag(iyr);
+    if (idaf > first_year_days)
+        stop_at_record(cio_unit, "the first simulated day IDAF is " + std::to_string(idaf) + ", but " + std::to_string(iyr) +
+                                     " has " + std::to_string(first_year_days) + " days (0 starts the run on 1 January)",
+                       10);
+    const std::int32_t last_year = iyr + nbyr - 1;
+    const std::int32_t last_year_days = 366 - detail::leap_year_flag(last_year);
+    if (idal > last_year_days)
+        stop_at_record(cio_unit, "the last simulated day IDAL is " + std::to_string(idal) + ", but " + std::to_string(last_year) +
+                                     " has " + std::to_string(last_year_days) + " days (0 ends the run on 31 December)");
     open_named(fig_unit, fig_name);
 
     // Records 12 to 45: weather options, gauges, forecast, weather file names.

@@ -66,6 +66,10 @@ TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecor
         {"file.cio", 25, "3", "tavisk: file.cio line 25: the solar radiation source is 3"},
         {"file.cio", 27, "3", "tavisk: file.cio line 27: the relative humidity source is 3"},
         {"file.cio", 29, "0", "tavisk: file.cio line 29: the wind speed source is 0"},
+        // A first day past the end of the year read the weather of later days
+        // into the run, and a last day past it simulated days of no calendar.
+        {"file.cio", 10, "366", "tavisk: file.cio line 10: the first simulated day IDAF is 366, but 2015 has 365 days"},
+        {"file.cio", 11, "367", "tavisk: file.cio line 11: the last simulated day IDAL is 367, but 2016 has 366 days"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.record) + " = " + c.value);
@@ -76,6 +80,14 @@ TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecor
         EXPECT_EQ(errors_.rfind(c.message, 0), 0u) << errors_;
         for (const std::string& line : project_lines("stdio.out")) EXPECT_EQ(line.find("Execution successfully completed"), std::string::npos);
     }
+}
+
+TEST_F(DemoOptionTest, TheLastDayOfALeapYearIsAFirstDay) {
+    set_value("file.cio", 8, "1");
+    set_value("file.cio", 9, "2016");
+    set_value("file.cio", 10, "366");
+    ASSERT_EQ(run_host(), 0) << errors_;
+    EXPECT_EQ(project_lines("stdio.out").back(), " Execution successfully completed ");
 }
 
 TEST_F(DemoOptionTest, DailyGreenAndAmptWithHourlyStepsRunsAndMakesRunoff) {
