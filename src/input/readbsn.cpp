@@ -67,6 +67,9 @@ void readbsn() {
     check_choice(ipet, 3, "the potential evapotranspiration method IPET",
                  "0 (Priestley-Taylor), 1 (Penman-Monteith), 2 (Hargreaves) or 3 (daily values read from the file of the next line)");
     io::read_fmt(basin_unit, "(a)", petfile);
+    if (ipet == 3 && petfile.is_blank())
+        input_errors::stop_at_record(basin_unit, "the potential evapotranspiration method IPET 3 reads daily values from the file "
+                                                 "named on this line, but the name is blank");
     io::read_list(basin_unit, basin_esco);
     io::read_list(basin_unit, basin_epco);
     io::read_list(basin_unit, evlai);

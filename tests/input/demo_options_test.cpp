@@ -55,6 +55,7 @@ TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecor
         {"demo.bsn", 18, "1", "tavisk: demo.bsn line 18: the rainfall and runoff option IEVENT 1 (Green & Ampt) works on rainfall time steps"},
         {"demo.bsn", 18, "4", "tavisk: demo.bsn line 18: the rainfall and runoff option IEVENT is 4"},
         {"demo.bsn", 11, "4", "tavisk: demo.bsn line 11: the potential evapotranspiration method IPET is 4"},
+        {"demo.bsn", 11, "3", "tavisk: demo.bsn line 12: the potential evapotranspiration method IPET 3 reads daily values from the file named on this line, but the name is blank"},
         {"demo.bsn", 58, "2", "tavisk: demo.bsn line 58: the channel routing method IRTE is 2"},
         {"demo.bsn", 63, "3", "tavisk: demo.bsn line 63: the in-stream water quality option IWQ is 3"},
         {"demo.bsn", 63, "-1", "tavisk: demo.bsn line 63: the in-stream water quality option IWQ is -1"},
