@@ -82,8 +82,9 @@ void readbsn() {
     // file.cio; without them every day's rain would soak in and make no runoff.
     if (ievent > 0 && nstep < 1)
         input_errors::stop_at_record(basin_unit, "the rainfall and runoff option IEVENT " + std::to_string(ievent) +
-                                                     " (Green & Ampt) works on rainfall time steps, but the rainfall time step IDT in file.cio is " +
-                                                     std::to_string(idt) + " minutes: give the step in minutes (for example 60)");
+                                                     " (Green & Ampt) works on rainfall time steps, but the rainfall time step IDT in file.cio (" +
+                                                     std::to_string(idt) +
+                                                     " minutes) gives no step within a day: give a step of 1 to 1440 minutes (for example 60)");
     io::read_list(basin_unit, icrk);
     io::read_list(basin_unit, surlag);
     io::read_list(basin_unit, adj_pkr);
