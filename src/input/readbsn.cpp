@@ -3,6 +3,7 @@
 // coefficients and the basin defaults that subbasins, HRUs, soils and reaches
 // fall back on.
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "input/checked_records.hpp"
@@ -35,6 +36,14 @@ void default_at_most(float& value, float threshold, float fallback) {
     if (value <= threshold) value = fallback;
 }
 
+// A method option outside its choices selects no method at all: the
+// evapotranspiration, the channel routing or the in-stream processes of the
+// run would then be skipped and their water or loads lost without a word.
+void check_choice(std::int32_t value, std::int32_t highest, const char* field, const char* choices) {
+    if (value < 0 || value > highest)
+        input_errors::stop_at_record(basin_unit, std::string(field) + " is " + std::to_string(value) + ": it must be " + choices);
+}
+
 }  // namespace
 
 bool watershed_quality_file_opened() { return watershed_quality_opened; }
@@ -55,13 +64,27 @@ void readbsn() {
     io::read_list(basin_unit, snocovmx);
     io::read_list(basin_unit, sno50cov);
     io::read_list(basin_unit, ipet);
+    check_choice(ipet, 3, "the potential evapotranspiration method IPET",
+                 "0 (Priestley-Taylor), 1 (Penman-Monteith), 2 (Hargreaves) or 3 (daily values read from the file of the next line)");
     io::read_fmt(basin_unit, "(a)", petfile);
+    if (ipet == 3 && petfile.is_blank())
+        input_errors::stop_at_record(basin_unit, "the potential evapotranspiration method IPET 3 reads daily values from the file "
+                                                 "named on this line, but the name is blank");
     io::read_list(basin_unit, basin_esco);
     io::read_list(basin_unit, basin_epco);
     io::read_list(basin_unit, evlai);
     io::read_list(basin_unit, ffcb);
     skip_heading(basin_unit);
     io::read_list(basin_unit, ievent);
+    check_choice(ievent, 3, "the rainfall and runoff option IEVENT",
+                 "0 (daily curve number), 1 (daily Green & Ampt), 2 (sub-daily Green & Ampt) or 3 (sub-daily with hourly routing)");
+    // Green & Ampt infiltrates the rain step by step, so it needs the steps of
+    // file.cio; without them every day's rain would soak in and make no runoff.
+    if (ievent > 0 && nstep < 1)
+        input_errors::stop_at_record(basin_unit, "the rainfall and runoff option IEVENT " + std::to_string(ievent) +
+                                                     " (Green & Ampt) works on rainfall time steps, but the rainfall time step IDT in file.cio (" +
+                                                     std::to_string(idt) +
+                                                     " minutes) gives no step within a day: give a step of 1 to 1440 minutes (for example 60)");
     io::read_list(basin_unit, icrk);
     io::read_list(basin_unit, surlag);
     io::read_list(basin_unit, adj_pkr);
@@ -102,6 +125,7 @@ void readbsn() {
     io::read_fmt(basin_unit, "(i4)", ised_det);
     skip_heading(basin_unit);
     io::read_list(basin_unit, irte);
+    check_choice(irte, 1, "the channel routing method IRTE", "0 (variable storage) or 1 (Muskingum)");
     io::read_list(basin_unit, msk_co1);
     // Negative weights of the storage times, or a weighting factor above
     // 0.5, give Muskingum coefficients that divide by zero or store negative
@@ -113,6 +137,8 @@ void readbsn() {
     if (msk_x > 0.5f) input_errors::stop_at_record(basin_unit, "the Muskingum weighting factor MSK_X must not exceed 0.5");
     io::read_list(basin_unit, ideg);
     io::read_list(basin_unit, iwq);
+    check_choice(iwq, 2, "the in-stream water quality option IWQ",
+                 "0 (none), 1 (in-stream kinetics) or 2 (the same kinetics with the reach's own water temperature)");
     io::read_fmt(basin_unit, "(a)", wwqfile);
     io::read_list(basin_unit, trnsrch);
     io::read_list(basin_unit, evrch);

@@ -53,6 +53,15 @@ void check_gauge_files(std::int32_t count, const char* name, const char* kind) {
                                      std::to_string(gauge_file_capacity) + " " + kind + " files can be named");
 }
 
+// Each weather element is read from its files (1) or generated (2); any
+// other source fills nothing, and the run would go on with no rain, no
+// temperature, no radiation, no humidity or no wind at all.
+void check_source(std::int32_t source, const char* element) {
+    if (source != 1 && source != 2)
+        stop_at_record(cio_unit, std::string("the ") + element + " source is " + std::to_string(source) +
+                                     ": it must be 1 (measured) or 2 (generated)");
+}
+
 // A list of `count` free-form integers that may run over several lines and
 // end early at a slash (the rest keep their values). The output tables print
 // the variables of the entries of 1 or more, in list order, wherever they
@@ -148,11 +157,25 @@ void readfile() {
     cio.integer(9, iyr);
     cio.integer(10, idaf);
     cio.integer(11, idal);
+    // A first or last day past the end of its year would not start or end
+    // the run inside that year: the weather records would be read for days
+    // the calendar does not have and every later day would take the wrong one.
+    const std::int32_t first_year_days = 366 - detail::leap_year_flag(iyr);
+    if (idaf > first_year_days)
+        stop_at_record(cio_unit, "the first simulated day IDAF is " + std::to_string(idaf) + ", but " + std::to_string(iyr) +
+                                     " has " + std::to_string(first_year_days) + " days (0 starts the run on 1 January)",
+                       10);
+    const std::int32_t last_year = iyr + nbyr - 1;
+    const std::int32_t last_year_days = 366 - detail::leap_year_flag(last_year);
+    if (idal > last_year_days)
+        stop_at_record(cio_unit, "the last simulated day IDAL is " + std::to_string(idal) + ", but " + std::to_string(last_year) +
+                                     " has " + std::to_string(last_year_days) + " days (0 ends the run on 31 December)");
     open_named(fig_unit, fig_name);
 
     // Records 12 to 45: weather options, gauges, forecast, weather file names.
     cio.integer(13, igen);
     cio.integer(14, pcpsim);
+    check_source(pcpsim, "precipitation");
     cio.integer(15, idt);
     cio.integer(16, idist);
     // Any other code would leave the mixed-exponential amounts without their
@@ -166,15 +189,19 @@ void readfile() {
     cio.integer(19, nrtot);
     cio.integer(20, nrgfil);
     cio.integer(21, tmpsim);
+    check_source(tmpsim, "temperature");
     cio.integer(22, ntgage);
     check_gauge_files(ntgage, "the number of temperature files", "temperature");
     cio.integer(23, nttot);
     cio.integer(24, ntgfil);
     cio.integer(25, slrsim);
+    check_source(slrsim, "solar radiation");
     cio.integer(26, nstot);
     cio.integer(27, rhsim);
+    check_source(rhsim, "relative humidity");
     cio.integer(28, nhtot);
     cio.integer(29, wndsim);
+    check_source(wndsim, "wind speed");
     cio.integer(30, nwtot);
     cio.integer(31, fcstyr);
     cio.integer(32, fcstday);

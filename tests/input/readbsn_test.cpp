@@ -351,6 +351,9 @@ TEST_F(ReadbsnTest, ABlankWatershedQualityNameOpensNoFileAndGivesTheDefaults) {
     std::vector<std::string> r = basin_records();
     r[63] = "";
     r[17] = "    3    ievent";
+    // Hourly steps, as file.cio gives them before the basin file is read.
+    idt = 60;
+    nstep = 24;
     read_basin(r);
     EXPECT_FALSE(io::is_open(101));
     readwwq();

@@ -1,0 +1,107 @@
+// The demo project run by the host with one option of the master control
+// file or the basin file changed: an option outside its choices, or one that
+// needs input the project lacks, stops the run at its record before any day
+// is simulated; a sound change runs to the end.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "input_fixture.hpp"
+
+namespace tavisk::testing {
+namespace {
+
+class DemoOptionTest : public ProjectTest {
+protected:
+    void SetUp() override {
+        ProjectTest::SetUp();
+        std::filesystem::create_directory(folder() / "project");
+        for (const auto& entry : std::filesystem::directory_iterator(demo_project()))
+            std::filesystem::copy_file(entry.path(), folder() / "project" / entry.path().filename());
+    }
+    // Replaces the value at the start of a record, keeping its description.
+    void set_value(const std::string& file, int number, const std::string& value) {
+        const std::filesystem::path path = folder() / "project" / file;
+        std::vector<std::string> records = file_lines(path);
+        std::string& record = records.at(static_cast<std::size_t>(number - 1));
+        record = value + "   " + record.substr(record.find_first_of(" \t"));
+        write_lines(path, records);
+    }
+    // Runs the host on the project; returns the exit status, keeps stderr.
+    int run_host() {
+        const std::string command = std::string(TAVISK_HOST) + " '" + (folder() / "project").string() + "' 2> '" +
+                                    (folder() / "stderr.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        errors_ = file_text(folder() / "stderr.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::vector<std::string> project_lines(const std::string& file) { return file_lines(folder() / "project" / file); }
+    std::string errors_;
+};
+
+TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecord) {
+    const struct {
+        const char* file;
+        int record;
+        const char* value;
+        const char* message;  // the start of the first line of stderr
+    } cases[] = {
+        // Green & Ampt on daily rain with no rainfall time step made no runoff
+        // on any day.
+        {"demo.bsn", 18, "1", "tavisk: demo.bsn line 18: the rainfall and runoff option IEVENT 1 (Green & Ampt) works on rainfall time steps"},
+        {"demo.bsn", 18, "4", "tavisk: demo.bsn line 18: the rainfall and runoff option IEVENT is 4"},
+        {"demo.bsn", 11, "4", "tavisk: demo.bsn line 11: the potential evapotranspiration method IPET is 4"},
+        {"demo.bsn", 11, "3", "tavisk: demo.bsn line 12: the potential evapotranspiration method IPET 3 reads daily values from the file named on this line, but the name is blank"},
+        {"demo.bsn", 58, "2", "tavisk: demo.bsn line 58: the channel routing method IRTE is 2"},
+        {"demo.bsn", 63, "3", "tavisk: demo.bsn line 63: the in-stream water quality option IWQ is 3"},
+        {"demo.bsn", 63, "-1", "tavisk: demo.bsn line 63: the in-stream water quality option IWQ is -1"},
+        // A weather source other than measured or generated filled nothing:
+        // no rain fell, or the air had no temperature, radiation, humidity or
+        // wind.
+        {"file.cio", 14, "3", "tavisk: file.cio line 14: the precipitation source is 3: it must be 1 (measured) or 2 (generated)"},
+        {"file.cio", 21, "0", "tavisk: file.cio line 21: the temperature source is 0"},
+        {"file.cio", 25, "3", "tavisk: file.cio line 25: the solar radiation source is 3"},
+        {"file.cio", 27, "3", "tavisk: file.cio line 27: the relative humidity source is 3"},
+        {"file.cio", 29, "0", "tavisk: file.cio line 29: the wind speed source is 0"},
+        // A first day past the end of the year read the weather of later days
+        // into the run, and a last day past it simulated days of no calendar.
+        {"file.cio", 10, "366", "tavisk: file.cio line 10: the first simulated day IDAF is 366, but 2015 has 365 days"},
+        {"file.cio", 11, "367", "tavisk: file.cio line 11: the last simulated day IDAL is 367, but 2016 has 366 days"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.record) + " = " + c.value);
+        TearDown();
+        SetUp();
+        set_value(c.file, c.record, c.value);
+        EXPECT_EQ(run_host(), 2) << errors_;
+        EXPECT_EQ(errors_.rfind(c.message, 0), 0u) << errors_;
+        for (const std::string& line : project_lines("stdio.out")) EXPECT_EQ(line.find("Execution successfully completed"), std::string::npos);
+    }
+}
+
+TEST_F(DemoOptionTest, TheLastDayOfALeapYearIsAFirstDay) {
+    set_value("file.cio", 8, "1");
+    set_value("file.cio", 9, "2016");
+    set_value("file.cio", 10, "366");
+    ASSERT_EQ(run_host(), 0) << errors_;
+    EXPECT_EQ(project_lines("stdio.out").back(), " Execution successfully completed ");
+}
+
+TEST_F(DemoOptionTest, DailyGreenAndAmptWithHourlyStepsRunsAndMakesRunoff) {
+    set_value("demo.bsn", 18, "1");
+    set_value("file.cio", 15, "60");
+    ASSERT_EQ(run_host(), 0) << errors_;
+    EXPECT_EQ(project_lines("stdio.out").back(), " Execution successfully completed ");
+    // The storms of the demo's two years run off in part.
+    float runoff = -1.0f;
+    for (const std::string& line : project_lines("output.std"))
+        if (line.find("SURFACE RUNOFF Q =") != std::string::npos) runoff = std::stof(line.substr(line.find('=') + 1));
+    EXPECT_GT(runoff, 0.0f);
+}
+
+}  // namespace
+}  // namespace tavisk::testing
