@@ -300,7 +300,9 @@ TEST_F(Tillage, MixingKeepsEveryPoolOfTheProfile) {
             for (std::size_t n = 0; n < before.size(); ++n)
                 EXPECT_NEAR(after[n], before[n], 1e-4f * before[n]) << depth << " " << efficiency << " pool " << n;
             EXPECT_FLOAT_EQ(bactpq(hru), 1000.0f * (1.0f - efficiency));
-            if (efficiency > 0.9f) EXPECT_EQ(sol_rsd(1, hru), 0.0f);
+            if (efficiency > 0.9f) {
+                EXPECT_EQ(sol_rsd(1, hru), 0.0f);
+            }
             EXPECT_EQ(sumix(hru), efficiency);
         }
     }

@@ -85,7 +85,9 @@ TEST_F(HruDayTest, LandHrusRunTheLandPhaseFromTheCounters) {
         const std::string message = message_if_stopped([] { subbasin(); });
         // While some process routine is missing the day stops inside the
         // land phase of the first HRU, after the counters moved.
-        if (is_not_built_message(message)) EXPECT_EQ(ihru, 1) << message;
+        if (is_not_built_message(message)) {
+            EXPECT_EQ(ihru, 1) << message;
+        }
         EXPECT_EQ(nair(1), 3) << c.rotation_years;
         EXPECT_EQ(nafert(1), 2) << c.rotation_years;
     }
@@ -234,7 +236,9 @@ TEST_F(HruDayTest, PlantPhaseWithoutRotationOrGrowingPlant) {
     // With a rotation the day's operations come next.
     nrot(1) = 1;
     const std::string message = message_if_stopped([] { crpmd(); });
-    if (is_not_built_message(message)) EXPECT_TRUE(not_built_message(message, "operatn")) << message;
+    if (is_not_built_message(message)) {
+        EXPECT_TRUE(not_built_message(message, "operatn")) << message;
+    }
 }
 
 }  // namespace

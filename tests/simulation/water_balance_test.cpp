@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       YearCase{"green_ampt_daily_cold", 1, true, true, false, false, false},
                       YearCase{"green_ampt_sub_daily_cracks", 2, false, true, false, true, false},
                       YearCase{"green_ampt_hourly_lag", 3, true, true, false, true, true}),
-    [](const ::testing::TestParamInfo<YearCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<YearCase>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace tavisk::testing
