@@ -28,6 +28,23 @@ namespace tavisk::testing {
 // The demo project.
 inline std::filesystem::path demo_project() { return std::filesystem::path(TAVISK_SOURCE_DIR) / "examples" / "demo"; }
 
+// The files of an example project: each example folder holds only the files
+// in which it differs from the demo, so it is the demo's files with the
+// example's own laid over them. Returns the names copied.
+inline std::vector<std::string> copy_example(const std::filesystem::path& destination, const std::string& name) {
+    const std::filesystem::path examples = std::filesystem::path(TAVISK_SOURCE_DIR) / "examples";
+    std::vector<std::string> names;
+    for (const std::string& layer : {std::string("demo"), name}) {
+        for (const auto& entry : std::filesystem::directory_iterator(examples / layer)) {
+            std::filesystem::copy_file(entry.path(), destination / entry.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+            names.push_back(entry.path().filename().string());
+        }
+        if (name == "demo") break;
+    }
+    return names;
+}
+
 // The fixture project of the spine tests.
 inline std::filesystem::path spine_fixture(const std::string& name = "project") {
     return std::filesystem::path(TAVISK_FIXTURES) / "spine" / name;

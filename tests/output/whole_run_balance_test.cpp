@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_P(WholeRunBalance, LandPondsAndReservoirsClose) {
-    copy_folder(std::filesystem::path(TAVISK_SOURCE_DIR) / "examples" / GetParam());
+    copy_example(folder(), GetParam());
     run_first_scenario();
     const float precipitation = wshdaao(1);
     ASSERT_GT(precipitation, 500.0f);  // two years of rain, mm

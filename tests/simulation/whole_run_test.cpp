@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path example(const std::string& name) { return fs::path(TAVISK_SOURCE_DIR) / "examples" / name; }
 
 class WholeRun : public ProjectTest {
 protected:
@@ -29,10 +28,7 @@ protected:
     fs::path copy_example(const std::string& name) {
         const fs::path project = folder() / name;
         fs::create_directory(project);
-        for (const auto& entry : fs::directory_iterator(example(name))) {
-            fs::copy_file(entry.path(), project / entry.path().filename());
-            inputs_.insert(entry.path().filename().string());
-        }
+        for (const std::string& file : tavisk::testing::copy_example(project, name)) inputs_.insert(file);
         return project;
     }
     // Runs the host on a project; returns the exit status, keeps stderr.
