@@ -18,7 +18,9 @@ namespace {
 // The day's sediment outflow and its classes follow the outflow water when
 // part of it is withdrawn; hourly, each hour's sediment likewise.
 void scale_sediment(float factor) {
+    const float before = sedrch;
     sedrch = std::max(sedrch * factor, 0.0f);
+    sed_wdrrun(inum1) += before - sedrch;
     rch_san *= factor;
     rch_sil *= factor;
     rch_cla *= factor;

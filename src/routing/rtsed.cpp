@@ -77,6 +77,8 @@ void rtsed() {
         deposited = -net;
     }
     load = load + degraded - deposited;
+    sed_degrun(j) += degraded;
+    sed_deprun(j) += deposited;
     sedrch = rtwtr * load / volume;
     if (sedrch < 0.0f) sedrch = 0.0f;
     fixed_class_shares();
@@ -98,6 +100,8 @@ void rthsed() {
             const float degraded = net > 0.0f ? net * ch_erod(j) * ch_cov(j) : 0.0f;
             const float deposited = net > 0.0f ? 0.0f : -net;
             hsedst(h) = load + degraded - deposited;
+            sed_degrun(j) += degraded;
+            sed_deprun(j) += deposited;
             hsedyld(h) = std::max(hrtwtr(h) * hsedst(h) / volume, 0.0f);
             hsedst(h) = std::max(hsedst(h) - hsedyld(h), 0.0f);
             sedrch += hsedyld(h);

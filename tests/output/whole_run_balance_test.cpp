@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../input/input_fixture.hpp"
 #include "input/input.hpp"
@@ -36,6 +37,8 @@ protected:
         openwth();
         headout();
         pothole_start_ = pothole_water();
+        reach_sediment_start_.assign(sedst.extent(1) + 1, 0.0f);
+        for (int j = 1; j <= sedst.extent(1); ++j) reach_sediment_start_[j] = sedst(j);
         iscen = 1;
         simulate();
         finalbal();
@@ -48,6 +51,7 @@ protected:
         return water;
     }
     float pothole_start_ = 0.0f;
+    std::vector<float> reach_sediment_start_;
     void TearDown() override {
         closefiles();
         deallocate_parms();
@@ -73,6 +77,36 @@ TEST_P(WholeRunBalance, LandPondsAndReservoirsClose) {
     EXPECT_LT(std::abs(wshd_resv), water_tolerance) << "reservoir water, mm";
     EXPECT_LT(std::abs(wshd_pndsed), 1.0e-3f) << "pond sediment, t/ha";
     EXPECT_LT(std::abs(wshd_ressed), 1.0e-3f) << "reservoir sediment, t/ha";
+}
+
+// Each reach's sediment over the run: the routed share of what reached its
+// inflow location, with what degradation took up from bed and banks, equals
+// what left at its outflow location, what settled on the bed, what left with
+// irrigation and consumptive use, and the change of the sediment stored in it.
+// The share spread over the land (the overland fraction) carries no sediment
+// with it: that part of the inflow is a stated loss of the reach.
+TEST_P(WholeRunBalance, ReachSedimentCloses) {
+    copy_example(folder(), GetParam());
+    run_first_scenario();
+    int reaches = 0;
+    for (int entry = 1; entry <= mhyd; ++entry) {
+        if (icodes(entry) != 2) continue;
+        ++reaches;
+        const int j = inum1s(entry);
+        const int in = inum2s(entry);
+        const int out = ihouts(entry);
+        const float routed = (1.0f - rnum1s(entry)) * shyd(2, in);
+        const float overland = rnum1s(entry) * shyd(2, in);
+        const float entered = routed + sed_degrun(j);
+        const float left = shyd(2, out) + sed_deprun(j) + sed_wdrrun(j) + sedst(j) - reach_sediment_start_[j];
+        // Sediment in t; 32-bit sums over the days of the run.
+        const float tolerance = 1.0e-4f * (routed + sed_degrun(j) + sed_deprun(j)) + 1.0e-3f;
+        EXPECT_LT(std::abs(entered - left), tolerance)
+            << "reach " << j << ": routed in " << routed << " t, overland share " << overland << " t, degraded "
+            << sed_degrun(j) << " t, out " << shyd(2, out) << " t, deposited " << sed_deprun(j)
+            << " t, withdrawn " << sed_wdrrun(j) << " t, stored " << reach_sediment_start_[j] << " -> " << sedst(j);
+    }
+    EXPECT_GT(reaches, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, WholeRunBalance, ::testing::Values("demo", "scenarios", "hourly", "hargreaves"));
