@@ -18,6 +18,10 @@ using namespace tavisk::parm;
 void resnut() {
     const std::int32_t j = inum1;
     if (res_vol(j) < 1.0f) {
+        // An emptied reservoir gives up what it held (counted with the
+        // settled masses); the day's inflow passes it by unrecorded.
+        res_nsetl_run(j) += res_orgn(j) + res_no3(j) + res_nh3(j) + res_no2(j);
+        res_psetl_run(j) += res_orgp(j) + res_solp(j);
         res_orgn(j) = res_orgp(j) = res_no3(j) = res_nh3(j) = res_no2(j) = res_solp(j) = 0.0f;
         res_chla(j) = 0.0f;
         res_seci(j) = 0.0f;
@@ -38,6 +42,10 @@ void resnut() {
     const float phosphorus_share = staying(psetlr(period, j));
     const float nitrogen_share = staying(nsetlr(period, j));
 
+    const float p_before = res_solp(j) + varoute(7, inum2) + res_orgp(j) + varoute(5, inum2);
+    const float n_before = res_orgn(j) + varoute(4, inum2) + res_no3(j) + varoute(6, inum2) + res_nh3(j) +
+                           varoute(14, inum2) + res_no2(j) + varoute(15, inum2);
+    res_nhin_run(j) += varoute(14, inum2) + varoute(15, inum2);
     res_solp(j) = (res_solp(j) + varoute(7, inum2)) * phosphorus_share;
     res_orgp(j) = (res_orgp(j) + varoute(5, inum2)) * phosphorus_share;
     res_orgn(j) = (res_orgn(j) + varoute(4, inum2)) * nitrogen_share;
@@ -55,16 +63,24 @@ void resnut() {
         if (chlorophyll > 0.0001f) res_seci(j) = 6.35f * seccir(j) * std::pow(chlorophyll, -0.473f);
     }
 
-    auto drop_traces = [](float& mass) {
-        if (mass < 0.0001f) mass = 0.0f;
+    // What settled, and the traces under 0.0001 kg dropped, go with the
+    // settled sums of the reservoir's nutrient balance.
+    res_nsetl_run(j) += n_before * (1.0f - nitrogen_share);
+    res_psetl_run(j) += p_before * (1.0f - phosphorus_share);
+    auto drop_traces = [](float& mass, float& settled) {
+        if (mass < 0.0001f) {
+            settled += mass;
+            mass = 0.0f;
+        }
     };
-    drop_traces(res_orgn(j));
-    drop_traces(res_orgp(j));
-    drop_traces(res_no3(j));
-    drop_traces(res_nh3(j));
-    drop_traces(res_no2(j));
-    drop_traces(res_solp(j));
-    drop_traces(res_chla(j));
+    float chlorophyll_trace = 0.0f;
+    drop_traces(res_orgn(j), res_nsetl_run(j));
+    drop_traces(res_orgp(j), res_psetl_run(j));
+    drop_traces(res_no3(j), res_nsetl_run(j));
+    drop_traces(res_nh3(j), res_nsetl_run(j));
+    drop_traces(res_no2(j), res_nsetl_run(j));
+    drop_traces(res_solp(j), res_psetl_run(j));
+    drop_traces(res_chla(j), chlorophyll_trace);
 
     // The outflow takes its share of each mass.
     const float outflow_share = resflwo / water;
@@ -79,6 +95,7 @@ void resnut() {
     release(res_chla(j), reschlao);
     release(res_nh3(j), resnh3o);
     release(res_no2(j), resno2o);
+    res_nhout_run(j) += resnh3o + resno2o;
 }
 
 void lakeq() {

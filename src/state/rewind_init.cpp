@@ -166,7 +166,7 @@ void rewind_init() {
     // 14. Reach storage, water quality and hydrographs. No reader gives the
     // reach water a pesticide concentration, so 0 is its state after reading.
     clear(rchstor, bankst, shyd, flwin, flwout);
-    clear(sed_degrun, sed_deprun, sed_wdrrun);
+    clear(sed_degrun, sed_deprun, sed_wdrrun, res_nsetl_run, res_psetl_run, res_nhin_run, res_nhout_run);
     restore_saved_values(14);
     clear(chpst_conc, ammonian, chlora, disolvp, nitraten, nitriten, organicn, organicp, sedst, algae, rch_cbod,
           rch_dox, varoute, hhvaroute);

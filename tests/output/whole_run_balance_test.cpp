@@ -1,9 +1,10 @@
 // The closing balances over whole runs of the example projects: the land's
 // water (precipitation and irrigation against evapotranspiration, runoff,
 // lateral and tile flow, percolation and the change of soil water, snow,
-// canopy and lag storages), the ponds' water and sediment, and the
-// reservoirs' water and sediment, each closed by the run's own sums to
-// rounding of 32-bit sums over the days of the run.
+// canopy and lag storages), the ponds' water and sediment, the reservoirs'
+// water and sediment, each reach's sediment and each reservoir's nitrogen and
+// phosphorus, each closed by the run's own sums to rounding of 32-bit sums
+// over the days of the run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,6 +40,12 @@ protected:
         pothole_start_ = pothole_water();
         reach_sediment_start_.assign(sedst.extent(1) + 1, 0.0f);
         for (int j = 1; j <= sedst.extent(1); ++j) reach_sediment_start_[j] = sedst(j);
+        reservoir_n_start_.assign(res_orgn.extent(1) + 1, 0.0f);
+        reservoir_p_start_.assign(res_orgn.extent(1) + 1, 0.0f);
+        for (int j = 1; j <= res_orgn.extent(1); ++j) {
+            reservoir_n_start_[j] = reservoir_nitrogen(j);
+            reservoir_p_start_[j] = reservoir_phosphorus(j);
+        }
         iscen = 1;
         simulate();
         finalbal();
@@ -52,6 +59,10 @@ protected:
     }
     float pothole_start_ = 0.0f;
     std::vector<float> reach_sediment_start_;
+    std::vector<float> reservoir_n_start_;
+    std::vector<float> reservoir_p_start_;
+    static float reservoir_nitrogen(int j) { return res_orgn(j) + res_no3(j) + res_nh3(j) + res_no2(j); }
+    static float reservoir_phosphorus(int j) { return res_orgp(j) + res_solp(j); }
     void TearDown() override {
         closefiles();
         deallocate_parms();
@@ -107,6 +118,40 @@ TEST_P(WholeRunBalance, ReachSedimentCloses) {
             << " t, withdrawn " << sed_wdrrun(j) << " t, stored " << reach_sediment_start_[j] << " -> " << sedst(j);
     }
     EXPECT_GT(reaches, 0);
+}
+
+// Each reservoir's total nitrogen and total phosphorus over the run: what
+// reached its inflow location equals what left at its outflow location, what
+// settled to the bottom (with the traces dropped and what an emptied
+// reservoir held) and the change of the masses in its water. The running
+// totals of the locations hold organic N, nitrate, organic P and mineral P;
+// the ammonium and nitrite come from the reservoir's own sums.
+TEST_P(WholeRunBalance, ReservoirNitrogenAndPhosphorusClose) {
+    copy_example(folder(), GetParam());
+    run_first_scenario();
+    int reservoirs = 0;
+    for (int entry = 1; entry <= mhyd; ++entry) {
+        if (icodes(entry) != 3) continue;
+        ++reservoirs;
+        const int j = inum1s(entry);
+        const int in = inum2s(entry);
+        const int out = ihouts(entry);
+        const float n_in = shyd(3, in) + shyd(5, in) + res_nhin_run(j);
+        const float n_out = shyd(3, out) + shyd(5, out) + res_nhout_run(j);
+        const float n_stored = reservoir_nitrogen(j) - reservoir_n_start_[j];
+        const float p_in = shyd(4, in) + shyd(6, in);
+        const float p_out = shyd(4, out) + shyd(6, out);
+        const float p_stored = reservoir_phosphorus(j) - reservoir_p_start_[j];
+        ASSERT_GT(n_in, 0.0f) << "reservoir " << j;
+        // kg; 32-bit sums over the days of the run.
+        EXPECT_LT(std::abs(n_in - n_out - res_nsetl_run(j) - n_stored), 1.0e-4f * n_in + 1.0e-2f)
+            << "reservoir " << j << " nitrogen: in " << n_in << " kg, out " << n_out << " kg, settled "
+            << res_nsetl_run(j) << " kg, stored change " << n_stored << " kg";
+        EXPECT_LT(std::abs(p_in - p_out - res_psetl_run(j) - p_stored), 1.0e-4f * p_in + 1.0e-2f)
+            << "reservoir " << j << " phosphorus: in " << p_in << " kg, out " << p_out << " kg, settled "
+            << res_psetl_run(j) << " kg, stored change " << p_stored << " kg";
+    }
+    EXPECT_GT(reservoirs, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, WholeRunBalance, ::testing::Values("demo", "scenarios", "hourly", "hargreaves"));
