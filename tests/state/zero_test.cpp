@@ -97,8 +97,9 @@ TEST(StartValueLists, EachListHasItsLengthAndNoNameIsOnTwoLists) {
     // start again on every reading: 10 optional reach values (zero0), the
     // two lake pesticide masses (zero2a) and 8 optional basin-wide scalars
     // (zeroini); the monthly channel erodibility left the creation list. The
-    // marks of crop entries without growth curves start at 0 too (zero0).
-    EXPECT_EQ(length[StartRoutine::zero0], 314 + 10 + 1);
+    // marks of crop entries without growth curves start at 0 too (zero0), and
+    // so do the 7 run sums of the reach sediment and reservoir nutrients.
+    EXPECT_EQ(length[StartRoutine::zero0], 314 + 10 + 1 + 7);
     EXPECT_EQ(length[StartRoutine::zero1], 252);
     EXPECT_EQ(length[StartRoutine::zero2a], 144 + 2);
     EXPECT_EQ(length[StartRoutine::zero2b], 129);
