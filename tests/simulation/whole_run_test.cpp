@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         Defect{"MeasuredWeatherDateGap", "rainhour.dat", "tavisk: rainhour.dat line 87: ",
                "the record is dated 2015 day 15, but the simulated day is 2015 day 14",
                gap_at_day_14}),
-    [](const ::testing::TestParamInfo<Defect>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<Defect>& param_info) { return std::string(param_info.param.label); });
 
 }  // namespace
 }  // namespace tavisk::testing
