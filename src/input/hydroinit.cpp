@@ -134,7 +134,7 @@ void hydroinit() {
         if (ch_l2(reach) <= 0.0f) continue;
         if (reach > phi.extent(2))
             stop_run("tavisk: reach " + std::to_string(reach) + " has no place in the channel tables, which hold " +
-                         std::to_string(phi.extent(2)) + " reaches (twice the number of HRUs)",
+                         std::to_string(phi.extent(2) - mhru) + " reaches",
                      2);
         ttcoef(reach);
         if (reach <= alpha_bnke.extent(1)) alpha_bnke(reach) = std::exp(-alpha_bnk(reach));

@@ -146,8 +146,8 @@ float waterway_side_slope(std::int32_t j) {
 }
 
 void waterway_geometry(std::int32_t j) {
-    const std::int32_t column = mhru + j;
-    if (column > phi.extent(2)) return;
+    const std::int32_t column = waterway_column(j);
+    if (column < 1 || column > phi.extent(2)) return;
     for (std::int32_t item = 1; item <= 13; ++item) phi(item, column) = 0.0f;
 
     const float width = grwat_w(j);

@@ -160,8 +160,8 @@ void buffer() {
 void grass_wway() {
     const std::int32_t j = ihru;
     // The waterway's own geometry and flow table, set by the practice.
-    const std::int32_t column = mhru + j;
-    if (column > phi.extent(2)) return;
+    const std::int32_t column = waterway_column(j);
+    if (column < 1 || column > phi.extent(2)) return;
     peakr = tc_gwat(j) > 0.0f ? 2000.0f * surfq(j) * grwat_a(j) / (1.5f * tc_gwat(j)) : 0.0f;
 
     // Above the bankfull rate the flow fills the waterway's bankfull section

@@ -38,6 +38,10 @@ namespace tavisk::parm {
     extern TAVISK_EXPORT ::tavisk::FArray<PARM_CTYPE(type), rank> name PARM_SYMBOL(name);
 #include "state/tables/store.def"
 
+// The column of the channel tables `phi` that holds HRU j's grassed
+// waterway: the last `mhru` columns, after every reach's column.
+inline std::int32_t waterway_column(std::int32_t j) { return phi.extent(2) - mhru + j; }
+
 }  // namespace tavisk::parm
 
 namespace tavisk {

@@ -121,8 +121,8 @@ void rewind_init() {
     set_to_one(nro, icr, ncut, ntil);
     restore_saved_values(7);
     // The channel geometry of the grassed waterways (the columns after the
-    // HRU count): no waterway exists until its practice is applied.
-    for (int column = mhru + 1; column <= phi.extent(2); ++column)
+    // reaches' columns): no waterway exists until its practice is applied.
+    for (int column = waterway_column(1); column <= phi.extent(2); ++column)
         for (int item = 1; item <= phi.extent(1); ++item) phi(item, column) = 0.0f;
 
     // 8. Pesticides and soil, and the lag stores.

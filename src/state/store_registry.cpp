@@ -20,6 +20,13 @@ constexpr std::int64_t plus_one(std::int32_t count) noexcept { return static_cas
 constexpr std::int64_t at_least(std::int32_t count, std::int32_t least) noexcept {
     return count > least ? count : least;
 }
+// The channel tables: one column per reach, then one per HRU for its grassed
+// waterway. The waterways start after the larger of the HRU and reach counts
+// (twice the HRU count in a usual project), so that no waterway shares a
+// column with a reach when a basin has more reaches than HRUs.
+constexpr std::int64_t channel_columns(std::int32_t hrus, std::int32_t reaches) noexcept {
+    return static_cast<std::int64_t>(hrus) + at_least(hrus, reaches);
+}
 
 // The characters of a table: its entries are texts without padding between them.
 template <std::size_t N, int Capacity>

@@ -88,7 +88,9 @@ TEST_F(ParasolTest, ControlFileDerivesTheSizesAndCountsItsErrors) {
         EXPECT_EQ(npop, 33 * c.ngs);
         EXPECT_EQ(seed, 1969);
         EXPECT_EQ(kstop, c.kstop);  // 0 to 19 stay
-        if (c.ncrit == 0) EXPECT_EQ(ncrit, 2);
+        if (c.ncrit == 0) {
+            EXPECT_EQ(ncrit, 2);
+        }
         io::close(report_unit);
         const std::vector<std::string> report = file_lines(folder() / "report.out");
         if (c.message != nullptr) {

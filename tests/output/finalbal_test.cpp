@@ -218,8 +218,8 @@ TEST_P(BalanceTest, ReservoirsCloseWithEveryWithdrawal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WarmUp, BalanceTest, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
-                             return info.param == 0 ? std::string("NoWarmUp") : std::string("OneWarmUpYear");
+                         [](const ::testing::TestParamInfo<std::int32_t>& param_info) {
+                             return param_info.param == 0 ? std::string("NoWarmUp") : std::string("OneWarmUpYear");
                          });
 
 // Without ponds or reservoirs their balances are skipped: the totals keep

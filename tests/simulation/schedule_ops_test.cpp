@@ -215,5 +215,28 @@ TEST_F(ScheduledPractices, AGrassedWaterwayKeepsItsOwnFlowTableAndItsDepthSearch
     EXPECT_FLOAT_EQ(sdti, -1.0f);
 }
 
+// With more reaches than HRUs (five reaches, two HRUs) the waterways take the
+// columns after the last reach: applying one leaves every reach's table whole.
+TEST_F(ScheduledPractices, AGrassedWaterwayLeavesTheReachTablesWhenReachesOutnumberTheHrus) {
+    phi.deallocate();
+    phi.allocate("test", "phi", 13, 5 + 2);
+    for (int reach = 1; reach <= 5; ++reach)
+        for (int item = 1; item <= 13; ++item) phi(item, reach) = 7.0f;
+    entry(1, 7);
+    gwati(1, 1) = 1.0f;
+    gwata(1, 1) = 10.0f;
+    gwatn(1, 1) = 0.035f;
+    gwatl(1, 1) = 0.2f;
+    gwatw(1, 1) = 5.0f;
+    gwatd(1, 1) = 0.5f;
+    gwats(1, 1) = 0.01f;
+    schedule_ops();
+    ASSERT_EQ(ngrwat(1), 1);
+    for (int reach = 1; reach <= 5; ++reach)
+        for (int item = 1; item <= 13; ++item) EXPECT_FLOAT_EQ(phi(item, reach), 7.0f) << item << ", " << reach;
+    EXPECT_FLOAT_EQ(phi(6, 6), 5.0f - 4.0f * 0.5f);  // HRU 1's waterway
+    for (int item = 1; item <= 13; ++item) EXPECT_FLOAT_EQ(phi(item, 7), 0.0f) << item;
+}
+
 }  // namespace
 }  // namespace tavisk::testing

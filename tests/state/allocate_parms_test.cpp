@@ -84,7 +84,7 @@ TEST_F(AllocateParms, ExtentsFollowTheCounts) {
     };
     const Case cases[] = {
         {"cnop", {3, 8, 13}},          // twice mapp
-        {"phi", {13, 26}},             // twice mhru
+        {"phi", {13, 26}},             // twice mhru (no more reaches than HRUs)
         {"precipdt", {26}},            // mstep + 1
         {"ipdhru", {20}},              // at least 20
         {"rainsub", {13, 25}},
@@ -117,6 +117,15 @@ TEST_F(AllocateParms, ExtentsFollowTheCounts) {
         });
     }
     tavisk::deallocate_parms();
+
+    // More reaches than HRUs: a reach column for each reach, then one per HRU.
+    c.mch = 20;
+    count_project(c);
+    tavisk::allocate_parms();
+    EXPECT_EQ(phi.extent(2), 20 + 13);
+    EXPECT_EQ(tavisk::parm::waterway_column(1), 21);
+    tavisk::deallocate_parms();
+    c.mch = 6;
 
     // With more than 20 HRUs the HRU selection list has one entry per HRU.
     c.mhru = 31;
