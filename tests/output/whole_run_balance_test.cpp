@@ -2,9 +2,9 @@
 // water (precipitation and irrigation against evapotranspiration, runoff,
 // lateral and tile flow, percolation and the change of soil water, snow,
 // canopy and lag storages), the ponds' water and sediment, the reservoirs'
-// water and sediment, each reach's sediment and each reservoir's nitrogen and
-// phosphorus, each closed by the run's own sums to rounding of 32-bit sums
-// over the days of the run.
+// water and sediment, each reach's sediment, nitrogen and phosphorus and each
+// reservoir's nitrogen and phosphorus, each closed by the run's own sums to
+// rounding of 32-bit sums over the days of the run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +46,12 @@ protected:
             reservoir_n_start_[j] = reservoir_nitrogen(j);
             reservoir_p_start_[j] = reservoir_phosphorus(j);
         }
+        reach_n_start_.assign(rchstor.extent(1) + 1, 0.0f);
+        reach_p_start_.assign(rchstor.extent(1) + 1, 0.0f);
+        for (int j = 1; j <= rchstor.extent(1); ++j) {
+            reach_n_start_[j] = reach_nitrogen(j);
+            reach_p_start_[j] = reach_phosphorus(j);
+        }
         iscen = 1;
         simulate();
         finalbal();
@@ -63,6 +69,13 @@ protected:
     std::vector<float> reservoir_p_start_;
     static float reservoir_nitrogen(int j) { return res_orgn(j) + res_no3(j) + res_nh3(j) + res_no2(j); }
     static float reservoir_phosphorus(int j) { return res_orgp(j) + res_solp(j); }
+    // N and P in the water stored in reach j, kg (mg/L x m3 = g).
+    std::vector<float> reach_n_start_;
+    std::vector<float> reach_p_start_;
+    static float reach_nitrogen(int j) {
+        return (organicn(j) + ammonian(j) + nitriten(j) + nitraten(j)) * rchstor(j) / 1000.0f;
+    }
+    static float reach_phosphorus(int j) { return (organicp(j) + disolvp(j)) * rchstor(j) / 1000.0f; }
     void TearDown() override {
         closefiles();
         deallocate_parms();
@@ -152,6 +165,69 @@ TEST_P(WholeRunBalance, ReservoirNitrogenAndPhosphorusClose) {
             << res_psetl_run(j) << " kg, stored change " << p_stored << " kg";
     }
     EXPECT_GT(reservoirs, 0);
+}
+
+// Each reach's total nitrogen (organic N, ammonium, nitrite, nitrate) and
+// total phosphorus (organic and dissolved P) over the run. In: the routed
+// share of what reached its inflow location, what the bed released (benthic
+// ammonium and dissolved P, organic N and P of degraded channel material) and
+// what transfers brought into its stored water less what they took out. Out:
+// what left at its outflow location, what settled to the bed, what the algae
+// took up net of their respiration, what left with irrigation and consumptive
+// use, what seeped out with the transmission losses, the traces that the
+// floors dropped, the N and P of the steps without flow (below 0.01 m3/s the
+// water of the reach is taken as clean), and the change of the stored masses.
+// The running totals of the locations hold organic N, nitrate, organic P and
+// mineral P; the ammonium and nitrite come from the reach's own sums.
+TEST_P(WholeRunBalance, ReachNitrogenAndPhosphorusClose) {
+    copy_example(folder(), GetParam());
+    run_first_scenario();
+    int reaches = 0;
+    for (int entry = 1; entry <= mhyd; ++entry) {
+        if (icodes(entry) != 2) continue;
+        ++reaches;
+        const int j = inum1s(entry);
+        const int in = inum2s(entry);
+        const int out = ihouts(entry);
+        const float routed = 1.0f - rnum1s(entry);
+        const float n_in = routed * (shyd(3, in) + shyd(5, in)) + rch_nhin_run(j);
+        const float n_out = shyd(3, out) + shyd(5, out) + rch_nhout_run(j);
+        const float n_stored = reach_nitrogen(j) - reach_n_start_[j];
+        const float p_in = routed * (shyd(4, in) + shyd(6, in));
+        const float p_out = shyd(4, out) + shyd(6, out);
+        const float p_stored = reach_phosphorus(j) - reach_p_start_[j];
+        ASSERT_GT(n_in, 0.0f) << "reach " << j;
+        ASSERT_GT(p_in, 0.0f) << "reach " << j;
+        const float n_terms = rch_nbed_run(j) + rch_ntrn_run(j) - rch_nsetl_run(j) - rch_nalg_run(j) -
+                              rch_nwdr_run(j) - rch_ntlc_run(j) - rch_ntrc_run(j) - rch_nclr_run(j);
+        const float p_terms = rch_pbed_run(j) + rch_ptrn_run(j) - rch_psetl_run(j) - rch_palg_run(j) -
+                              rch_pwdr_run(j) - rch_ptlc_run(j) - rch_ptrc_run(j) - rch_pclr_run(j);
+        const float n_residual = n_in - n_out - n_stored + n_terms;
+        const float p_residual = p_in - p_out - p_stored + p_terms;
+        // kg. Each of the run's 32-bit sums rounds at every addition to some
+        // 6e-8 of its total: at worst 730 x 6e-8 = 4.4e-5 of it over the days
+        // of the two years (the errors of the hourly sums, 24 times as many,
+        // add up like a random walk, to well under that). 1e-4 of the
+        // throughput covers the worst case; 10 g covers a reach with little
+        // water.
+        const float n_throughput = n_in + rch_nbed_run(j) + std::abs(rch_nalg_run(j));
+        const float p_throughput = p_in + rch_pbed_run(j) + std::abs(rch_palg_run(j));
+        const float n_tolerance = 1.0e-4f * n_throughput + 1.0e-2f;
+        const float p_tolerance = 1.0e-4f * p_throughput + 1.0e-2f;
+        EXPECT_LT(std::abs(n_residual), n_tolerance)
+            << "reach " << j << " nitrogen: in " << n_in << " kg, out " << n_out << " kg, stored change "
+            << n_stored << " kg, bed " << rch_nbed_run(j) << ", transfers " << rch_ntrn_run(j) << ", settled "
+            << rch_nsetl_run(j) << ", algae " << rch_nalg_run(j) << ", withdrawn " << rch_nwdr_run(j)
+            << ", seeped " << rch_ntlc_run(j) << ", traces " << rch_ntrc_run(j) << ", without flow "
+            << rch_nclr_run(j);
+        EXPECT_LT(std::abs(p_residual), p_tolerance)
+            << "reach " << j << " phosphorus: in " << p_in << " kg, out " << p_out << " kg, stored change "
+            << p_stored << " kg, bed " << rch_pbed_run(j) << ", transfers " << rch_ptrn_run(j) << ", settled "
+            << rch_psetl_run(j) << ", algae " << rch_palg_run(j) << ", withdrawn " << rch_pwdr_run(j)
+            << ", seeped " << rch_ptlc_run(j) << ", traces " << rch_ptrc_run(j) << ", without flow "
+            << rch_pclr_run(j);
+    }
+    EXPECT_GT(reaches, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, WholeRunBalance, ::testing::Values("demo", "scenarios", "hourly", "hargreaves"));
