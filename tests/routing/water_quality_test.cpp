@@ -241,6 +241,25 @@ INSTANTIATE_TEST_SUITE_P(
         CarriedWater{"all_three", 3000.0f, 1000.0f, 1000.0f, 500.0f, 1500.0f, 10500.0f / 4000.0f, 3.5f}),
     [](const ::testing::TestParamInfo<CarriedWater>& info) { return std::string(info.param.name); });
 
+// Hourly, each hour carries its own seepage and evaporation: hour 1 mixes to
+// 3.5 mg/L in 4000 m3, 400 m3 seep away with 1.4 kg of nitrate and 200 m3
+// evaporate, leaving 12.6 kg in 3400 m3.
+TEST_F(ReachQuality, EachHourCarriesItsOwnLosses) {
+    hrtwtr(1) = 2800.0f;
+    hhstor(1) = 600.0f;
+    hrchwtr(1) = 1000.0f;
+    hrttlc(1) = 400.0f;
+    hhvaroute(2, 2, 1) = 3000.0f;
+    hhvaroute(6, 2, 1) = 12.0f;
+    hrchwtr(2) = 600.0f;  // what hour 1 kept
+    hhnoqual();
+    EXPECT_FLOAT_EQ(hno3(1), 12600.0f / 3400.0f);
+    EXPECT_FLOAT_EQ(rch_ntlc_run(1), 1.4f);
+    // Hour 2 passes on nothing: its 600 m3 of stored water are taken as clean.
+    EXPECT_FLOAT_EQ(rch_nclr_run(1), hno3(1) * 600.0f / 1000.0f);
+    EXPECT_EQ(nitraten(1), 0.0f);
+}
+
 // The kinetics of a day keep the N and P books: what the water holds after
 // the step, with what settled, what the algae took up net and what the bed
 // released, equals what the inflow and the stored water brought.
