@@ -48,7 +48,7 @@ Nutrients nutrients_in(const WaterQuality& q, float water);
 Nutrients routed_nutrients(std::int32_t location, float routed_share);
 Nutrients routed_hour_nutrients(std::int32_t location, int hour, float routed_share);
 // Run sums of reach j: traces dropped (a negative amount: added by a floor),
-// and the N and P of a step without flow, taken as clean water.
+// and the N and P of a step whose water is taken as clean.
 void count_traces(std::int32_t j, Nutrients dropped);
 void count_cleared(std::int32_t j, Nutrients cleared);
 // After the step's transformations: `mixed_water` m3 held the concentrations

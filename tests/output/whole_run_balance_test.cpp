@@ -178,8 +178,9 @@ TEST_P(WholeRunBalance, ReservoirNitrogenAndPhosphorusClose) {
 // what left at its outflow location, what settled to the bed, what the algae
 // took up net of their respiration, what left with irrigation and consumptive
 // use, what seeped out with the transmission losses, the traces that the
-// floors dropped, the N and P of the steps without flow (below 0.01 m3/s the
-// water of the reach is taken as clean), and the change of the stored masses.
+// floors dropped, the N and P of the steps whose water is taken as clean (an
+// outflow of 0.01 m3/s or less, or, with the kinetics, no inflow), and the
+// change of the stored masses.
 // The running totals of the locations hold organic N, nitrate, organic P and
 // mineral P; the ammonium and nitrite come from the reach's own sums.
 // Checks every reach of the run just made.
@@ -219,13 +220,13 @@ void expect_reach_nutrients_close(const std::vector<float>& n_start, const std::
             << run << " reach " << j << " nitrogen: in " << n_in << " kg, out " << n_out << " kg, stored change "
             << n_stored << " kg, bed " << rch_nbed_run(j) << ", transfers " << rch_ntrn_run(j) << ", settled "
             << rch_nsetl_run(j) << ", algae " << rch_nalg_run(j) << ", withdrawn " << rch_nwdr_run(j)
-            << ", seeped " << rch_ntlc_run(j) << ", traces " << rch_ntrc_run(j) << ", without flow "
+            << ", seeped " << rch_ntlc_run(j) << ", traces " << rch_ntrc_run(j) << ", taken as clean "
             << rch_nclr_run(j);
         EXPECT_LT(std::abs(p_residual), 1.0e-4f * p_throughput + 1.0e-2f)
             << run << " reach " << j << " phosphorus: in " << p_in << " kg, out " << p_out << " kg, stored change "
             << p_stored << " kg, bed " << rch_pbed_run(j) << ", transfers " << rch_ptrn_run(j) << ", settled "
             << rch_psetl_run(j) << ", algae " << rch_palg_run(j) << ", withdrawn " << rch_pwdr_run(j)
-            << ", seeped " << rch_ptlc_run(j) << ", traces " << rch_ptrc_run(j) << ", without flow "
+            << ", seeped " << rch_ptlc_run(j) << ", traces " << rch_ptrc_run(j) << ", taken as clean "
             << rch_pclr_run(j);
     }
     EXPECT_GT(reaches, 0) << run;
