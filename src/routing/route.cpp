@@ -206,7 +206,8 @@ void rchinit() {
         for (int h = 1; h <= 24; ++h)
             for (int c = 1; c <= mvaro; ++c) hhvaroute(c, ihout, h) = 0.0f;
     for (auto* hours : {&hrtwtr, &hrchwtr, &hhstor, &hharea, &hdepth, &hsdti, &hhtime, &hsedyld, &hsedst, &halgae,
-                        &hbod, &hchla, &hdisox, &hnh4, &hno2, &hno3, &horgn, &horgp, &hsolp, &hsolpst, &hsorpst, &hrttlc})
+                        &hbod, &hchla, &hdisox, &hnh4, &hno2, &hno3, &horgn, &horgp, &hsolp, &hsolpst, &hsorpst,
+                        &hrttlc})
         for (int h = 1; h <= 24; ++h) (*hours)(h) = 0.0f;
     peakr = 0.0f;
     qdbank = 0.0f;
