@@ -160,6 +160,7 @@ void hour_losses(int j, int h, float start, float inflow, float share, float per
         deficit -= from_evaporation;
         loss -= std::min(deficit, loss);
     }
+    hrttlc(h) = loss;
     rttlc += loss;
     rtevp += evaporation;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/export.hpp"
 #include "routing/routing.hpp"
+#include "routing/water_quality.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {
@@ -205,7 +206,8 @@ void rchinit() {
         for (int h = 1; h <= 24; ++h)
             for (int c = 1; c <= mvaro; ++c) hhvaroute(c, ihout, h) = 0.0f;
     for (auto* hours : {&hrtwtr, &hrchwtr, &hhstor, &hharea, &hdepth, &hsdti, &hhtime, &hsedyld, &hsedst, &halgae,
-                        &hbod, &hchla, &hdisox, &hnh4, &hno2, &hno3, &horgn, &horgp, &hsolp, &hsolpst, &hsorpst})
+                        &hbod, &hchla, &hdisox, &hnh4, &hno2, &hno3, &horgn, &horgp, &hsolp, &hsolpst, &hsorpst,
+                        &hrttlc})
         for (int h = 1; h <= 24; ++h) (*hours)(h) = 0.0f;
     peakr = 0.0f;
     qdbank = 0.0f;
@@ -266,6 +268,9 @@ void reachout() { write_outflow(true); }
 
 void route() {
     const int j = inum1;
+    // The ammonium and nitrite that the channel receives, for the reach's
+    // nitrogen balance (the location totals hold organic N and nitrate).
+    rch_nhin_run(j) += (varoute(14, inum2) + varoute(15, inum2)) * (1.0f - rnum1);
     rchinit();
     rtover();
     vel_chan(j) = 0.0f;
@@ -322,9 +327,21 @@ void route() {
     }
 
     quality_steps();
+    // The N and P that leave with the water drawn from the reach.
+    const detail::Nutrients before_withdrawals = detail::carried_nutrients(j);
     irr_rch();
     rchuse();
+    const detail::Nutrients withdrawn = before_withdrawals - detail::carried_nutrients(j);
+    rch_nwdr_run(j) += withdrawn.n;
+    rch_pwdr_run(j) += withdrawn.p;
     rtout();
+    rch_nhout_run(j) += varoute(14, ihout) + varoute(15, ihout);
+    // Organic N and P of the channel material degraded on a daily step join
+    // the outflow directly.
+    if (ievent <= 2) {
+        rch_nbed_run(j) += ch_orgn(j);
+        rch_pbed_run(j) += ch_orgp(j);
+    }
 }
 
 }  // namespace tavisk

@@ -6,6 +6,7 @@
 
 #include "platform/export.hpp"
 #include "routing/routing.hpp"
+#include "routing/water_quality.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {
@@ -51,6 +52,82 @@ void scale_location(int location, float factor) {
             for (int c = 2; c <= mvaro; ++c) hhvaroute(c, location, h) *= factor;
 }
 
+// Amounts of the water-quality constituents of moved water, g (mg/L x m3);
+// the chlorophyll-a and algae together with the rest.
+using Amounts = detail::WaterQuality;
+
+Amounts amounts_of(const detail::WaterQuality& q, float water) {
+    Amounts a;
+    a.algae = q.algae * water;
+    a.chlora = q.chlora * water;
+    a.organicn = q.organicn * water;
+    a.ammonian = q.ammonian * water;
+    a.nitriten = q.nitriten * water;
+    a.nitraten = q.nitraten * water;
+    a.organicp = q.organicp * water;
+    a.disolvp = q.disolvp * water;
+    a.cbod = q.cbod * water;
+    a.dox = q.dox * water;
+    return a;
+}
+
+// The share `taken` (0 to 1) of the loads of a storage location, g.
+Amounts amounts_of_location(int location, float taken) {
+    const float g = 1000.0f * taken;  // kg -> g
+    Amounts a;
+    a.chlora = varoute(13, location) * g;
+    a.algae = ai0 > 0.0f ? a.chlora * 1000.0f / ai0 : 0.0f;
+    a.organicn = varoute(4, location) * g;
+    a.ammonian = varoute(14, location) * g;
+    a.nitriten = varoute(15, location) * g;
+    a.nitraten = varoute(6, location) * g;
+    a.organicp = varoute(5, location) * g;
+    a.disolvp = varoute(7, location) * g;
+    a.cbod = varoute(16, location) * g;
+    a.dox = varoute(17, location) * g;
+    return a;
+}
+
+Amounts operator+(const Amounts& x, const Amounts& y) {
+    Amounts a;
+    a.algae = x.algae + y.algae;
+    a.chlora = x.chlora + y.chlora;
+    a.organicn = x.organicn + y.organicn;
+    a.ammonian = x.ammonian + y.ammonian;
+    a.nitriten = x.nitriten + y.nitriten;
+    a.nitraten = x.nitraten + y.nitraten;
+    a.organicp = x.organicp + y.organicp;
+    a.disolvp = x.disolvp + y.disolvp;
+    a.cbod = x.cbod + y.cbod;
+    a.dox = x.dox + y.dox;
+    return a;
+}
+
+// The water stored in reach `reach` (`stored` m3 before the transfer) takes
+// in `moved` m3 that bring the amounts `brought`: its concentrations become
+// those of the mixture, and its nitrogen and phosphorus run sums count what
+// came in.
+void mix_into_reach(int reach, float stored, float moved, const Amounts& brought) {
+    const float water = stored + moved;
+    if (water <= 0.0f) return;
+    const detail::WaterQuality q = detail::reach_quality(reach);
+    const Amounts held = amounts_of(q, stored) + brought;
+    detail::WaterQuality mixed;
+    mixed.algae = held.algae / water;
+    mixed.chlora = held.chlora / water;
+    mixed.organicn = held.organicn / water;
+    mixed.ammonian = held.ammonian / water;
+    mixed.nitriten = held.nitriten / water;
+    mixed.nitraten = held.nitraten / water;
+    mixed.organicp = held.organicp / water;
+    mixed.disolvp = held.disolvp / water;
+    mixed.cbod = held.cbod / water;
+    mixed.dox = held.dox / water;
+    detail::set_reach_quality(reach, mixed);
+    rch_ntrn_run(reach) += detail::nitrogen(brought) / 1000.0f;
+    rch_ptrn_run(reach) += detail::phosphorus(brought) / 1000.0f;
+}
+
 }  // namespace
 
 void transfer() {
@@ -84,6 +161,10 @@ void transfer() {
     if (amount <= 0.0f) return;
 
     float moved = amount;
+    // The nutrients, algae, CBOD and oxygen that go with water taken from a
+    // reach; a reservoir keeps its nutrients in its own water, so water taken
+    // from it is clean.
+    Amounts brought;
     if (from_reservoir) {
         const float taken = std::min(amount, res_vol(source));
         wshd_res_withdrawn += taken;
@@ -93,12 +174,18 @@ void transfer() {
     } else {
         const float from_storage = std::min(amount, rchstor(source));
         rchstor(source) -= from_storage;
+        // The stored water leaves at the reach's concentrations.
+        brought = amounts_of(detail::reach_quality(source), from_storage);
+        rch_ntrn_run(source) -= detail::nitrogen(brought) / 1000.0f;
+        rch_ptrn_run(source) -= detail::phosphorus(brought) / 1000.0f;
         float from_flow = 0.0f;
         if (location_valid) {
             const float water = varoute(2, location);
             from_flow = std::clamp(amount - from_storage, 0.0f, std::max(water, 0.0f));
             if (from_flow > 0.0f) {
                 const float factor = (water - from_flow) / water;
+                // The outflow water takes its loads along.
+                brought = brought + amounts_of_location(location, 1.0f - factor);
                 scale_location(location, factor);
                 varoute(2, location) = water - from_flow;
             }
@@ -107,8 +194,11 @@ void transfer() {
         moved = from_storage + from_flow;
     }
 
-    if (inum2 == 1) rchstor(inum3) += moved;
-    else if (inum2 == 2) {
+    if (inum2 == 1) {
+        const float stored = rchstor(inum3);
+        rchstor(inum3) += moved;
+        mix_into_reach(inum3, stored, moved, brought);
+    } else if (inum2 == 2) {
         // Water brought into a reservoir counts against its withdrawals, so
         // the closing balance sees it as an inflow.
         res_vol(inum3) += moved;

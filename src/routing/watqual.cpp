@@ -159,7 +159,9 @@ void floor_small(WaterQuality& q, float smallest) {
 
 void keep_last_hour(std::int32_t j) {
     WaterQuality last = hour_quality(24);
+    const Nutrients before = nutrients_in(last, rchstor(j));
     floor_small(last, 0.000001f);
+    count_traces(j, before - nutrients_in(last, rchstor(j)));
     set_reach_quality(j, last);
 }
 
@@ -252,6 +254,22 @@ WaterQuality transform(const WaterQuality& s, const Rates& r, float depth, float
     return n;
 }
 
+// The N and P that the kinetics of one step move across the water's
+// boundaries, from the rates and the start concentrations s of `water` m3:
+// organic N and P settling to the bed, the benthic sources of ammonium and
+// dissolved P (per m of depth, as in the step), and the algae's uptake less
+// their release by respiration; with algae `algae` (the start value, or the
+// value the step takes in its place).
+void count_kinetics(std::int32_t j, const WaterQuality& s, float algae, const Rates& r, float depth, float water) {
+    const float kg = water / 1000.0f;
+    rch_nsetl_run(j) += r.rs4 * s.organicn * kg;
+    rch_psetl_run(j) += r.rs5 * s.organicp * kg;
+    rch_nbed_run(j) += r.rs3 / (1000.0f * depth) * kg;
+    rch_pbed_run(j) += r.rs2 / (1000.0f * depth) * kg;
+    rch_nalg_run(j) += ai1 * (r.mu - r.rho) * algae * kg;
+    rch_palg_run(j) += ai2 * (r.mu - r.rho) * algae * kg;
+}
+
 void clear_reach(std::int32_t j) {
     detail::set_reach_quality(j, WaterQuality{});
     soxy = 0.0f;
@@ -286,7 +304,11 @@ void watqual() {
     const std::int32_t k1 = hru1(j);
     const float routed = 1.0f - rnum1;
     const float inflow_water = routed * varoute(2, inum2);
+    const float water = inflow_water + rchwtr;
+    const detail::Nutrients held = detail::routed_nutrients(inum2, routed) +
+                                   detail::nutrients_in(detail::reach_quality(j), rchwtr);
     if (!(rtwtr / 86400.0f > 0.01f && inflow_water > 0.0001f)) {
+        detail::count_cleared(j, held);
         clear_reach(j);
         return;
     }
@@ -295,6 +317,7 @@ void watqual() {
     const WaterQuality in = detail::inflow_quality(inflow_water, inum2, routed);
     WaterQuality start = detail::mix(in, inflow_water, detail::reach_quality(j), rchwtr);
     if (start.organicn < 0.000001f) start.organicn = 0.0f;
+    detail::count_traces(j, held - detail::nutrients_in(start, water));
 
     float t = 5.0f + 0.75f * tmpav(k1);
     saturate_day(t);
@@ -307,10 +330,15 @@ void watqual() {
     const float daylight_share = 0.92f * dayl(k1) / 24.0f;
     const float mu20 = growth_rate(start, rchdep, lambda, light, daylight_share);
 
-    WaterQuality result = transform(start, rates_at(j, t, mu20, oxygen_factor), rchdep, soxy);
+    const Rates r = rates_at(j, t, mu20, oxygen_factor);
+    WaterQuality result = transform(start, r, rchdep, soxy);
+    count_kinetics(j, start, start.algae, r, std::max(rchdep, 0.001f), water);
+    const detail::Nutrients transformed = detail::nutrients_in(result, water);
     if (result.algae < 0.000001f) result.algae = 0.0f;
     result.chlora = result.algae * ai0 / 1000.0f;
     detail::floor_small(result, 0.000001f);
+    detail::count_traces(j, transformed - detail::nutrients_in(result, water));
+    detail::carry_to_final_water(j, result, water, rttlc, rtwtr + rchstor(j));
     detail::set_reach_quality(j, result);
 }
 
@@ -319,7 +347,10 @@ void watqual2() {
     const std::int32_t k1 = hru1(j);
     const float routed = 1.0f - rnum1;
     const float inflow_water = routed * varoute(2, inum2);
+    const detail::Nutrients inflow = detail::routed_nutrients(inum2, routed);
+    const detail::Nutrients stored = detail::nutrients_in(detail::reach_quality(j), rchwtr);
     if (!(rtwtr / 86400.0f > 0.01f && inflow_water > 0.001f)) {
+        detail::count_cleared(j, inflow + stored);
         clear_reach(j);
         return;
     }
@@ -382,11 +413,24 @@ void watqual2() {
     floor_one(n.nitraten);
     floor_one(n.organicp);
     floor_one(n.disolvp);
+    // What the kinetics moved across the water's boundaries; the rest of the
+    // change is what the floors and the stand-in traces of ammonium and
+    // nitrite dropped or added.
+    count_kinetics(j, s, algae_start, r, benthic_depth, rchwtr);
+    const detail::Nutrients moved = {
+        r.rs3 / (1000.0f * benthic_depth) * rchwtr / 1000.0f - r.rs4 * s.organicn * rchwtr / 1000.0f -
+            ai1 * (r.mu - r.rho) * algae_start * rchwtr / 1000.0f,
+        r.rs2 / (1000.0f * benthic_depth) * rchwtr / 1000.0f - r.rs5 * s.organicp * rchwtr / 1000.0f -
+            ai2 * (r.mu - r.rho) * algae_start * rchwtr / 1000.0f};
+    detail::count_traces(j, stored + moved - detail::nutrients_in(n, rchwtr));
 
     // The transformed stored water takes in the day's untransformed inflow.
     const WaterQuality in = detail::inflow_quality(inflow_water, inum2, routed);
     WaterQuality mixed = detail::mix(in, inflow_water, n, rchwtr);
     mixed.chlora = mixed.algae * ai0 / 1000.0f;
+    const float water = inflow_water + rchwtr;
+    detail::count_traces(j, inflow + detail::nutrients_in(n, rchwtr) - detail::nutrients_in(mixed, water));
+    detail::carry_to_final_water(j, mixed, water, rttlc, rtwtr + rchstor(j));
     detail::set_reach_quality(j, mixed);
 
     wattemp(j) = (rchwtr * t + varoute(1, inum2) * inflow_water) / (rchwtr + inflow_water);
@@ -398,17 +442,22 @@ void hhwatqual() {
     const float routed = 1.0f - rnum1;
     WaterQuality stored = detail::reach_quality(j);
     for (int hour = 1; hour <= 24; ++hour) {
+        const float inflow_water = routed * hhvaroute(2, inum2, hour);
+        const float water = inflow_water + hrchwtr(hour);
+        const detail::Nutrients held = detail::routed_hour_nutrients(inum2, hour, routed) +
+                                       detail::nutrients_in(stored, hrchwtr(hour));
         if (!(hrtwtr(hour) / 3600.0f > 0.01f)) {
+            detail::count_cleared(j, held);
             detail::set_hour_quality(hour, WaterQuality{});
             soxy = 0.0f;
             stored = WaterQuality{};
             continue;
         }
-        const float inflow_water = routed * hhvaroute(2, inum2, hour);
         WaterQuality in = detail::hourly_inflow_quality(inflow_water, inum2, hour, routed);
         detail::floor_small(in, 0.000001f);
         WaterQuality start = detail::mix(in, inflow_water, stored, hrchwtr(hour));
         detail::floor_small(start, 0.000001f);
+        detail::count_traces(j, held - detail::nutrients_in(start, water));
 
         float oxygen_factor = 0.0f;
         if (start.dox < 0.000001f)
@@ -424,7 +473,10 @@ void hhwatqual() {
         const float lambda = extinction(start.algae);
         const float light = frad(k1, hour) * hru_ra(k1) * tfact;
         const float mu20 = growth_rate(start, hdepth(hour), lambda, light, 1.0f);
-        WaterQuality result = transform(start, rates_at(j, t, mu20, oxygen_factor), hdepth(hour), soxy);
+        const Rates r = rates_at(j, t, mu20, oxygen_factor);
+        WaterQuality result = transform(start, r, hdepth(hour), soxy);
+        count_kinetics(j, start, start.algae, r, std::max(hdepth(hour), 0.001f), water);
+        const detail::Nutrients transformed = detail::nutrients_in(result, water);
         if (result.algae < 0.0f) result.algae = 0.0f;
         result.chlora = result.algae * ai0 / 1000.0f;
         auto not_negative = [](float& value) { value = std::max(value, 0.0f); };
@@ -437,6 +489,8 @@ void hhwatqual() {
         not_negative(result.organicp);
         not_negative(result.disolvp);
         detail::floor_small(result, 0.000001f);
+        detail::count_traces(j, transformed - detail::nutrients_in(result, water));
+        detail::carry_to_final_water(j, result, water, hrttlc(hour), hrtwtr(hour) + hhstor(hour));
         if (soxy < 0.000001f) soxy = 0.0f;
         detail::set_hour_quality(hour, result);
         stored = result;

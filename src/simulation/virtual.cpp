@@ -167,12 +167,22 @@ void hourly_hand_over(std::int32_t s, float area) {
     for (int hour = 1; hour <= 24; ++hour)
         for (int column = 1; column <= 33; ++column) hhvaroute(column, ihout, hour) = 0.0f;
 
+    float hours_water = 0.0f;
+    for (int hour = 1; hour <= 24; ++hour) hours_water += std::max((sub_hhqd(s, hour) + base) * scale, 0.0f);
     for (int hour = 1; hour <= 24; ++hour) {
         const float water = (sub_hhqd(s, hour) + base) * scale;
-        if (water <= 0.0f) continue;
-        const float share = sub_wyld(s) > 0.001f ? water / sub_wyld(s) : 0.0f;
-        hhvaroute(1, ihout, hour) = sub_hhwtmp(s, hour);
-        hhvaroute(2, ihout, hour) = water * area * 10.0f;
+        float share = 1.0f / 24.0f;
+        if (hours_water > 0.0f) {
+            if (water <= 0.0f) continue;
+            // The hours' shares add up to 1 also when the day's yield is a
+            // trace of water.
+            share = sub_wyld(s) > 0.001f ? water / sub_wyld(s) : water / hours_water;
+            hhvaroute(1, ihout, hour) = sub_hhwtmp(s, hour);
+            hhvaroute(2, ihout, hour) = water * area * 10.0f;
+        }
+        // A day whose loads come without water (nutrients of the aquifers or
+        // of eroded soil on a day of no yield) hands them to the hours evenly,
+        // so that none is lost between the day and its hours.
         for (int column : shared_columns) hhvaroute(column, ihout, hour) = varoute(column, ihout) * share;
     }
 

@@ -167,6 +167,9 @@ void rewind_init() {
     // reach water a pesticide concentration, so 0 is its state after reading.
     clear(rchstor, bankst, shyd, flwin, flwout);
     clear(sed_degrun, sed_deprun, sed_wdrrun, res_nsetl_run, res_psetl_run, res_nhin_run, res_nhout_run);
+    clear(rch_nhin_run, rch_nhout_run, rch_nsetl_run, rch_psetl_run, rch_nbed_run, rch_pbed_run, rch_nalg_run,
+          rch_palg_run, rch_ntrc_run, rch_ptrc_run, rch_nclr_run, rch_pclr_run, rch_ntlc_run, rch_ptlc_run,
+          rch_nwdr_run, rch_pwdr_run, rch_ntrn_run, rch_ptrn_run);
     restore_saved_values(14);
     clear(chpst_conc, ammonian, chlora, disolvp, nitraten, nitriten, organicn, organicp, sedst, algae, rch_cbod,
           rch_dox, varoute, hhvaroute);

@@ -188,6 +188,42 @@ TEST_F(TransferTest, AReachSourceGivesItsStorageThenItsOutflow) {
     EXPECT_EQ(varoute(2, 6), 0.0f);
 }
 
+// Water moved from reach 1 to reach 2 takes its nitrogen and phosphorus
+// along: the storage part at reach 1's concentrations, the outflow part with
+// the loads the location gives up; reach 2's stored water mixes them in.
+TEST_F(TransferTest, ReachWaterCarriesItsNutrientsToTheDestinationReach) {
+    rchstor(1) = 1000.0f;
+    nitraten(1) = 2.0f;  // mg/L: 2 kg in the storage
+    disolvp(1) = 0.5f;
+    varoute(2, 6) = 2000.0f;
+    varoute(6, 6) = 6.0f;  // kg of nitrate in the outflow
+    varoute(7, 6) = 1.0f;
+    rchdy(2, 1) = 2000.0f / 86400.0f;
+    rchstor(2) = 1000.0f;
+    nitraten(2) = 1.0f;  // 1 kg
+    // 2000 m3 move: all 1000 m3 of storage and half the outflow.
+    run(1, 1, 3, 2000.0f);
+    EXPECT_FLOAT_EQ(rchstor(2), 3000.0f);
+    EXPECT_FLOAT_EQ(varoute(6, 6), 3.0f);
+    // Reach 2 holds 1 + 2 + 3 kg of nitrate in 3000 m3, and 0.5 + 0.5 kg of P.
+    EXPECT_FLOAT_EQ(nitraten(2), 6.0f * 1000.0f / 3000.0f);
+    EXPECT_FLOAT_EQ(disolvp(2), 1.0f * 1000.0f / 3000.0f);
+    // The source's stored water kept its concentrations; the run sums count
+    // what left its storage and what reached the destination.
+    EXPECT_FLOAT_EQ(nitraten(1), 2.0f);
+    EXPECT_FLOAT_EQ(rch_ntrn_run(1), -2.0f);
+    EXPECT_FLOAT_EQ(rch_ptrn_run(1), -0.5f);
+    EXPECT_FLOAT_EQ(rch_ntrn_run(2), 5.0f);
+    EXPECT_FLOAT_EQ(rch_ptrn_run(2), 1.0f);
+
+    // Water from a reservoir keeps its nutrients there: it dilutes the reach.
+    res_vol(1) = 3000.0f;
+    run(2, 1, 3, 3000.0f);
+    EXPECT_FLOAT_EQ(rchstor(2), 6000.0f);
+    EXPECT_FLOAT_EQ(nitraten(2), 6.0f * 1000.0f / 6000.0f);
+    EXPECT_FLOAT_EQ(rch_ntrn_run(2), 5.0f);
+}
+
 // With hourly routing the hours of the outflow location give up the same
 // share as the day, so that the next reach does not route the water taken.
 TEST_F(TransferTest, HourlyRoutingTakesTheSameShareFromTheHours) {

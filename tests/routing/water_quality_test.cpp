@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "constituent_fixture.hpp"
 
@@ -19,15 +20,16 @@ void quality_parameters() {
     bc1(1) = 0.55f; bc2(1) = 1.1f; bc3(1) = 0.21f; bc4(1) = 0.35f;
 }
 
-// A reach holding 1000 m3 at the start of the day that receives 3000 m3 and
-// passes on 100000 m3.
+// A reach holding 1000 m3 at the start of the day that receives 3000 m3,
+// passes on 3000 m3 and keeps 1000 m3, without losses.
 class ReachQuality : public ConstituentTest {
 protected:
     void SetUp() override {
         ConstituentTest::SetUp();
         quality_parameters();
         rchwtr = 1000.0f;
-        rtwtr = 100000.0f;
+        rtwtr = 3000.0f;
+        rchstor(1) = 1000.0f;
         rchdep = 1.0f;
         tmpav(1) = 20.0f;  // water at 5 + 0.75 x 20 = 20 degC
         hru_ra(1) = 20.0f;
@@ -68,12 +70,15 @@ TEST_F(ReachQuality, ConservativeMixingWeighsInflowAndStorage) {
     // concentrations on 2250 m3.
     nitraten(1) = 2.0f;
     rnum1 = 0.25f;
+    rtwtr = 2250.0f;
     noqual();
     EXPECT_FLOAT_EQ(nitraten(1), (4.0f * 2250.0f + 2.0f * 1000.0f) / 3250.0f);
 }
 
 TEST_F(ReachQuality, ConservativeMixingWithoutInflowKeepsTheStoredWater) {
     varoute(2, 2) = 0.0f;
+    rtwtr = 900.0f;
+    rchstor(1) = 100.0f;
     noqual();
     EXPECT_EQ(nitraten(1), 2.0f);
     EXPECT_EQ(algae(1), 10.0f);
@@ -94,6 +99,7 @@ TEST_F(ReachQuality, HourlyMixingCarriesEachHourIntoTheNext) {
     for (int h = 1; h <= 24; ++h) {
         hrtwtr(h) = 3600.0f;
         hrchwtr(h) = 1000.0f;
+        hhstor(h) = 400.0f;
         hhvaroute(2, 2, h) = 3000.0f;
         hhvaroute(6, 2, h) = 12.0f;
     }
@@ -190,6 +196,109 @@ TEST_F(ReachQuality, HourlyKineticsWithoutDepthStayFinite) {
             EXPECT_GE(value, 0.0f) << "hour " << h;
         }
     EXPECT_EQ(nitraten(1), hno3(24));
+}
+
+// The water that leaves the channel other than as outflow: evaporation takes
+// no solutes with it, bank return flow brings none, and seepage through the
+// bed takes the N and P of the water it leaves with. The reach of the
+// fixture mixes to 3.5 mg/L nitrate in 4000 m3 (14 kg).
+struct CarriedWater {
+    const char* name;
+    float outflow, stored, loss, evaporation, bank_return;
+    float nitrate;  // mg/L of outflow and storage, by hand
+    float seeped;   // kg of nitrate gone with the transmission loss
+};
+
+class ReachQualityWater : public ReachQuality, public ::testing::WithParamInterface<CarriedWater> {};
+
+TEST_P(ReachQualityWater, ConservativeMixingKeepsTheNitrogenOfTheDay) {
+    const CarriedWater c = GetParam();
+    rtwtr = c.outflow;
+    rchstor(1) = c.stored;
+    rttlc = c.loss;
+    rtevp = c.evaporation;
+    qdbank = c.bank_return;
+    noqual();
+    EXPECT_FLOAT_EQ(nitraten(1), c.nitrate);
+    EXPECT_NEAR(rch_ntlc_run(1), c.seeped, 1e-5f);
+    // What stays in the reach and leaves at the outlet is what came in and
+    // was stored, less what seeped away.
+    EXPECT_NEAR(nitraten(1) * (rtwtr + rchstor(1)) / 1000.0f + rch_ntlc_run(1), 14.0f, 1e-4f);
+    EXPECT_EQ(rch_ntrc_run(1), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, ReachQualityWater,
+    ::testing::Values(
+        // 1000 m3 evaporate: 14 kg in 3000 m3.
+        CarriedWater{"evaporation", 2500.0f, 500.0f, 0.0f, 1000.0f, 0.0f, 14000.0f / 3000.0f, 0.0f},
+        // 1000 m3 of bank return flow join: 14 kg in 5000 m3.
+        CarriedWater{"bank_return", 4000.0f, 1000.0f, 0.0f, 0.0f, 1000.0f, 2.8f, 0.0f},
+        // 1000 m3 seep away at 3.5 mg/L (3.5 kg): 10.5 kg in 3000 m3.
+        CarriedWater{"seepage", 2000.0f, 1000.0f, 1000.0f, 0.0f, 0.0f, 3.5f, 3.5f},
+        // All three: 10.5 kg left after the seepage, in 4000 - 1000 - 500 +
+        // 1500 = 4000 m3.
+        CarriedWater{"all_three", 3000.0f, 1000.0f, 1000.0f, 500.0f, 1500.0f, 10500.0f / 4000.0f, 3.5f}),
+    [](const ::testing::TestParamInfo<CarriedWater>& info) { return std::string(info.param.name); });
+
+// Hourly, each hour carries its own seepage and evaporation: hour 1 mixes to
+// 3.5 mg/L in 4000 m3, 400 m3 seep away with 1.4 kg of nitrate and 200 m3
+// evaporate, leaving 12.6 kg in 3400 m3.
+TEST_F(ReachQuality, EachHourCarriesItsOwnLosses) {
+    hrtwtr(1) = 2800.0f;
+    hhstor(1) = 600.0f;
+    hrchwtr(1) = 1000.0f;
+    hrttlc(1) = 400.0f;
+    hhvaroute(2, 2, 1) = 3000.0f;
+    hhvaroute(6, 2, 1) = 12.0f;
+    hrchwtr(2) = 600.0f;  // what hour 1 kept
+    hhnoqual();
+    EXPECT_FLOAT_EQ(hno3(1), 12600.0f / 3400.0f);
+    EXPECT_FLOAT_EQ(rch_ntlc_run(1), 1.4f);
+    // Hour 2 passes on nothing: its 600 m3 of stored water are taken as clean.
+    EXPECT_FLOAT_EQ(rch_nclr_run(1), hno3(1) * 600.0f / 1000.0f);
+    EXPECT_EQ(nitraten(1), 0.0f);
+}
+
+// The kinetics of a day keep the N and P books: what the water holds after
+// the step, with what settled, what the algae took up net and what the bed
+// released, equals what the inflow and the stored water brought.
+TEST_F(ReachQuality, DailyKineticsAccountForEveryNitrogenAndPhosphorusTerm) {
+    organicn(1) = 1.0f;
+    ammonian(1) = 0.3f;
+    nitriten(1) = 0.1f;
+    organicp(1) = 0.2f;
+    disolvp(1) = 0.4f;
+    varoute(4, 2) = 3.0f;   // organic N, 1 mg/L
+    varoute(5, 2) = 0.6f;   // organic P, 0.2 mg/L
+    varoute(7, 2) = 0.3f;   // dissolved P, 0.1 mg/L
+    varoute(14, 2) = 0.9f;  // ammonium, 0.3 mg/L
+    const float n_in = 12.0f + 3.0f + 0.9f + (2.0f + 1.0f + 0.3f + 0.1f) * 1000.0f / 1000.0f;  // kg
+    const float p_in = 0.6f + 0.3f + (0.2f + 0.4f) * 1000.0f / 1000.0f;
+    rhoq = 0.05f;  // little respiration: the algae take up more than they release
+    watqual();
+    const float n_now = (organicn(1) + ammonian(1) + nitriten(1) + nitraten(1)) * 4000.0f / 1000.0f;
+    const float p_now = (organicp(1) + disolvp(1)) * 4000.0f / 1000.0f;
+    EXPECT_GT(rch_nsetl_run(1), 0.0f);
+    EXPECT_GT(rch_nbed_run(1), 0.0f);
+    EXPECT_GT(rch_nalg_run(1), 0.0f);
+    EXPECT_NEAR(n_now + rch_nsetl_run(1) + rch_nalg_run(1) + rch_ntrc_run(1) - rch_nbed_run(1), n_in, 1e-4f);
+    EXPECT_NEAR(p_now + rch_psetl_run(1) + rch_palg_run(1) + rch_ptrc_run(1) - rch_pbed_run(1), p_in, 1e-4f);
+    // Organic N settles at rs4 = 0.05 a day at 20 degC from its mixed start
+    // of (3 + 1) kg in 4000 m3; the benthic ammonium is rs3 = 0.5 mg/m2 over
+    // the 4000 m2 of a 1 m deep reach.
+    EXPECT_NEAR(rch_nsetl_run(1), 0.05f * 4.0f, 1e-6f);
+    EXPECT_NEAR(rch_nbed_run(1), 0.5f * 4000.0f / 1.0e6f, 1e-7f);
+}
+
+// A step without flow takes the reach's water as clean: the N and P of the
+// inflow and of the stored water are counted as cleared.
+TEST_F(ReachQuality, AStepWithoutFlowCountsTheNitrogenItClears) {
+    rtwtr = 864.0f;
+    watqual();
+    EXPECT_FLOAT_EQ(rch_nclr_run(1), 12.0f + 2.0f);
+    noqual();  // nothing left to clear
+    EXPECT_FLOAT_EQ(rch_nclr_run(1), 12.0f + 2.0f + 12.0f);
 }
 
 }  // namespace

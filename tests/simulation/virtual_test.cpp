@@ -206,6 +206,30 @@ TEST_F(HandOverTest, HoursAddUpToTheDay) {
     EXPECT_NEAR(hhvaroute(3, 5, 3), 6.0f / 48.0f, 1e-5f);
 }
 
+// A day whose loads come with no water yield, or with a mere trace of it,
+// still hands all of its loads to the hours.
+TEST_F(HandOverTest, HoursCarryTheLoadsOfADayWithoutWater) {
+    ievent = 3;
+    itb(1) = 1;
+    uh(1, 1) = 1.0f;
+    for (float yield : {0.0f, 0.0005f}) {
+        sim_initday();
+        sedyld(1) = 6.0f;
+        float runoff[25] = {};
+        hourly_day(runoff, yield);
+        ASSERT_FLOAT_EQ(varoute(3, 5), 6.0f) << yield;
+        float water = 0.0f, sediment = 0.0f;
+        for (int hour = 1; hour <= 24; ++hour) {
+            water += hhvaroute(2, 5, hour);
+            sediment += hhvaroute(3, 5, hour);
+        }
+        EXPECT_NEAR(water, varoute(2, 5), 1e-4f * varoute(2, 5) + 1e-9f) << yield;
+        EXPECT_NEAR(sediment, 6.0f, 1e-5f) << yield;
+        EXPECT_NEAR(hhvaroute(3, 5, 7), 6.0f / 24.0f, 1e-6f) << yield;  // evenly, like the water
+        EXPECT_TRUE(all_finite_at(5));
+    }
+}
+
 TEST_F(HandOverTest, NothingHourlyWithoutHourlyRouting) {
     ievent = 2;
     hhvaroute(2, 5, 10) = 4.0f;

@@ -241,8 +241,17 @@ TEST_F(Scenario, CountersClearedAndCarriedStateKept) {
     icnop.fill(1);
     rch_bactp.fill(4.0f);
     eo_30d.fill(2.0f);
+    for (auto* sums : {&rch_nhin_run, &rch_nhout_run, &rch_nsetl_run, &rch_psetl_run, &rch_nbed_run, &rch_pbed_run,
+                       &rch_nalg_run, &rch_palg_run, &rch_ntrc_run, &rch_ptrc_run, &rch_nclr_run, &rch_pclr_run,
+                       &rch_ntlc_run, &rch_ptlc_run, &rch_nwdr_run, &rch_pwdr_run, &rch_ntrn_run, &rch_ptrn_run})
+        sums->fill(5.0f);
     tavisk::rewind_init();
 
+    // Each scenario keeps the N and P books of its reaches from 0.
+    for (auto* sums : {&rch_nhin_run, &rch_nhout_run, &rch_nsetl_run, &rch_psetl_run, &rch_nbed_run, &rch_pbed_run,
+                       &rch_nalg_run, &rch_palg_run, &rch_ntrc_run, &rch_ptrc_run, &rch_nclr_run, &rch_pclr_run,
+                       &rch_ntlc_run, &rch_ptlc_run, &rch_nwdr_run, &rch_pwdr_run, &rch_ntrn_run, &rch_ptrn_run})
+        EXPECT_EQ((*sums)(1), 0.0f);
     EXPECT_EQ(nro(nhru), 1);
     EXPECT_EQ(icr(1), 1);
     EXPECT_EQ(ncut(1), 1);

@@ -37,7 +37,12 @@ const std::set<std::string> names_beyond_the_list = {
     // outflows.
     "wshd_held_start", "wshd_pnd_withdrawn", "wshd_pnd_sed_withdrawn", "wshd_res_withdrawn", "wshd_res_sed_withdrawn",
     // The run sums of the reach sediment and reservoir nutrient balances.
-    "sed_degrun", "sed_deprun", "sed_wdrrun", "res_nsetl_run", "res_psetl_run", "res_nhin_run", "res_nhout_run"};
+    "sed_degrun", "sed_deprun", "sed_wdrrun", "res_nsetl_run", "res_psetl_run", "res_nhin_run", "res_nhout_run",
+    // The run sums of the reach nitrogen and phosphorus balances, and the
+    // transmission loss of each hour of hourly routing.
+    "rch_nhin_run", "rch_nhout_run", "rch_nsetl_run", "rch_psetl_run", "rch_nbed_run", "rch_pbed_run",
+    "rch_nalg_run", "rch_palg_run", "rch_ntrc_run", "rch_ptrc_run", "rch_nclr_run", "rch_pclr_run",
+    "rch_ntlc_run", "rch_ptlc_run", "rch_nwdr_run", "rch_pwdr_run", "rch_ntrn_run", "rch_ptrn_run", "hrttlc"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -83,8 +88,8 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1495);
-    EXPECT_EQ(all.arrays, 1029);
+    EXPECT_EQ(all.variables, 1514);
+    EXPECT_EQ(all.arrays, 1048);
     EXPECT_EQ(all.numeric_scalars, 443);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
@@ -154,7 +159,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
 
     // Groups follow each other in the creation order; pstflg comes last.
     const auto order = tavisk::store::creation_order();
-    ASSERT_EQ(order.size(), 1029u);
+    ASSERT_EQ(order.size(), 1048u);
     EXPECT_STREQ(order.front()->name, "ifirsthr");
     EXPECT_STREQ(order.back()->name, "pstflg");
     for (std::size_t k = 1; k + 1 < order.size(); ++k) EXPECT_LE(order[k - 1]->group, order[k]->group);

@@ -98,8 +98,9 @@ TEST(StartValueLists, EachListHasItsLengthAndNoNameIsOnTwoLists) {
     // two lake pesticide masses (zero2a) and 8 optional basin-wide scalars
     // (zeroini); the monthly channel erodibility left the creation list. The
     // marks of crop entries without growth curves start at 0 too (zero0), and
-    // so do the 7 run sums of the reach sediment and reservoir nutrients.
-    EXPECT_EQ(length[StartRoutine::zero0], 314 + 10 + 1 + 7);
+    // so do the 7 run sums of the reach sediment and reservoir nutrients and
+    // the 18 of the reach nitrogen and phosphorus.
+    EXPECT_EQ(length[StartRoutine::zero0], 314 + 10 + 1 + 7 + 18);
     EXPECT_EQ(length[StartRoutine::zero1], 252);
     EXPECT_EQ(length[StartRoutine::zero2a], 144 + 2);
     EXPECT_EQ(length[StartRoutine::zero2b], 129);
