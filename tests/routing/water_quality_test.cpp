@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         // All three: 10.5 kg left after the seepage, in 4000 - 1000 - 500 +
         // 1500 = 4000 m3.
         CarriedWater{"all_three", 3000.0f, 1000.0f, 1000.0f, 500.0f, 1500.0f, 10500.0f / 4000.0f, 3.5f}),
-    [](const ::testing::TestParamInfo<CarriedWater>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CarriedWater>& param_info) { return std::string(param_info.param.name); });
 
 // Hourly, each hour carries its own seepage and evaporation: hour 1 mixes to
 // 3.5 mg/L in 4000 m3, 400 m3 seep away with 1.4 kg of nitrate and 200 m3
