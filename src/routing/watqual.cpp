@@ -323,9 +323,10 @@ void watqual() {
     saturate_day(t);
     const float oxygen_factor = oxygen_limit(start.dox);
 
-    // The extinction of clear water is the least the water can have; the
-    // algae add their self-shading to it.
-    const float lambda = std::max(lambda0, extinction(start.algae));
+    // The daily step after mixing takes the extinction of clear water as the
+    // most the water can have: the self-shading of the algae does not count
+    // here (the step on the stored water and the hourly step add it).
+    const float lambda = std::min(lambda0, extinction(start.algae));
     const float light = dayl(k1) > 0.0f ? hru_ra(k1) * tfact / dayl(k1) : 0.0f;
     const float daylight_share = 0.92f * dayl(k1) / 24.0f;
     const float mu20 = growth_rate(start, rchdep, lambda, light, daylight_share);

@@ -133,27 +133,29 @@ TEST_F(ReachQuality, DailyKineticsWithTooLittleOutflowClearTheReach) {
     EXPECT_EQ(rch_cbod(1), 0.0f);
 }
 
-// The algae shade themselves: with positive lambda1 and lambda2 a dense bloom
-// grows less than in clear water of extinction lambda0 alone.
-TEST_F(ReachQuality, SelfShadingSlowsTheGrowthOfADenseBloom) {
-    algae(1) = 50.0f;
-    nitraten(1) = 2.0f;
-    disolvp(1) = 0.5f;
-    const float stored_algae = algae(1);
-    watqual();
-    const float shaded = algae(1);
-
-    quality_parameters();
-    lambda1 = 0.0f;
-    lambda2 = 0.0f;
-    algae(1) = stored_algae;
-    nitraten(1) = 2.0f;
-    disolvp(1) = 0.5f;
-    ammonian(1) = organicn(1) = organicp(1) = nitriten(1) = 0.0f;
-    rch_cbod(1) = 5.0f;
-    rch_dox(1) = 8.0f;
-    watqual();
-    EXPECT_LT(shaded, algae(1));
+// The algae shade themselves in the step on the stored water: with positive
+// lambda1 and lambda2 a dense bloom grows less than in clear water of
+// extinction lambda0 alone. The daily step after mixing takes lambda0 alone,
+// so the shading terms change nothing there.
+TEST_F(ReachQuality, SelfShadingSlowsTheStoredWaterBloomOnly) {
+    const auto bloom = [](bool shading, void (*step)()) {
+        quality_parameters();
+        if (!shading) {
+            lambda1 = 0.0f;
+            lambda2 = 0.0f;
+        }
+        algae(1) = 50.0f;
+        nitraten(1) = 2.0f;
+        disolvp(1) = 0.5f;
+        ammonian(1) = organicn(1) = organicp(1) = nitriten(1) = 0.0f;
+        rch_cbod(1) = 5.0f;
+        rch_dox(1) = 8.0f;
+        wattemp(1) = 20.0f;
+        step();
+        return algae(1);
+    };
+    EXPECT_LT(bloom(true, watqual2), bloom(false, watqual2));
+    EXPECT_EQ(bloom(true, watqual), bloom(false, watqual));
 }
 
 // At night the algae do not grow: without respiration and settling they keep
