@@ -199,6 +199,6 @@ MuskingumWeights muskingum_weights(int j, float dt) {
     return w;
 }
 
-float bankfull_storage(int j) { return phi(1, j) * ch_l2(j) * 1000.0f; }
+float first_step_release(int j) { return phi(5, j) * ch_l2(j); }
 
 }  // namespace tavisk::channel

@@ -56,8 +56,9 @@ struct MuskingumWeights {
 };
 MuskingumWeights muskingum_weights(int j, float dt);
 
-// Bankfull water of reach j, m3: what the first Muskingum step assumes the
-// channel to hold beyond the storage carried into the run.
-float bankfull_storage(int j);
+// Start-up term of the first Muskingum step of the run, before the step
+// length and the denominator are applied: the bankfull flow rate of reach j
+// times its length, phi(5,j) x ch_l2(j).
+float first_step_release(int j);
 
 }  // namespace tavisk::channel

@@ -59,9 +59,9 @@ void rtmusk() {
     const channel::MuskingumWeights w = channel::muskingum_weights(j, step);
     if (curyr == 1 && i == id1) {
         // First day of the run: no previous inflow and outflow, so the
-        // storage carried in stands for both, and the channel is taken to
-        // hold its bankfull water.
-        rtwtr = w.c1 * inflow + (w.c2 + w.c3) * rchstor(j) + channel::bankfull_storage(j) * step / w.denominator;
+        // storage carried in stands for both, with a start-up release from
+        // the bankfull rate and the length of the reach.
+        rtwtr = w.c1 * inflow + (w.c2 + w.c3) * rchstor(j) + channel::first_step_release(j) * step / w.denominator;
     } else {
         rtwtr = w.c1 * inflow + w.c2 * flwin(j) + w.c3 * flwout(j);
     }

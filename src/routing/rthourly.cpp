@@ -50,7 +50,7 @@ void rthmusk() {
         const float perimeter = channel::hour_geometry(j, h, volume);
         if (h == 1 && curyr == 1 && i == id1) {
             // First hour of the run: see the daily method.
-            hrtwtr(1) = w.c1 * inflow + (w.c2 + w.c3) * rchstor(j) + channel::bankfull_storage(j) / w.denominator;
+            hrtwtr(1) = w.c1 * inflow + (w.c2 + w.c3) * rchstor(j) + channel::first_step_release(j) / w.denominator;
         } else {
             hrtwtr(h) = w.c1 * inflow + w.c2 * flwin(j) + w.c3 * flwout(j);
         }

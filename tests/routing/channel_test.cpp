@@ -170,8 +170,9 @@ TEST_F(ChannelTest, TheDepthSearchFindsTheFirstCentimetreThatCarriesTheFlow) {
     EXPECT_FLOAT_EQ(sdti, 1.0f);
 }
 
-// On the first day of the run the Muskingum step assumes the channel full to
-// bankfull; it still never lets out more water than the reach holds.
+// On the first day of the run the Muskingum step adds a start-up release
+// from the bankfull rate; it still never lets out more water than the reach
+// holds.
 TEST_F(ChannelTest, TheFirstMuskingumDayReleasesNoMoreThanTheReachHolds) {
     curyr = 1;
     i = id1;
@@ -186,6 +187,39 @@ TEST_F(ChannelTest, TheFirstMuskingumDayReleasesNoMoreThanTheReachHolds) {
         EXPECT_LE(varoute(2, 6), 340.0f + 0.001f) << event;
         EXPECT_NEAR(varoute(2, 6) + rchstor(1), 340.0f, 0.01f) << event;
     }
+}
+
+// The first Muskingum step of the run takes the carried storage for the
+// previous inflow and outflow and adds phi(5) x length x dt / D. Daily, with
+// K = 12 h and X = 0.2: D = 43.2, C1 = 19.2 / 43.2, C2 + C3 = 24 / 43.2, so
+// 20000 m3 in on 1000 m3 stored with phi(5) = 4 m3/s on 2 km gives
+// 8888.889 + 555.556 + 4 x 2 x 24 / 43.2 = 9448.889 m3. Hourly, with K = 2.3 h
+// and X = 0.15: D = 4.91, so 10 m3 in the first hour on 100 m3 stored gives
+// 0.31 x 10 / 4.91 + 4.6 x 100 / 4.91 + 4 x 2 / 4.91 = 95.9470 m3.
+TEST_F(ChannelTest, TheFirstMuskingumStepAddsTheBankfullRateOverTheLength) {
+    curyr = 1;
+    i = id1;
+    irte = 1;
+    evrch = 0.0f;
+    command_scalars(1, 5, 6);
+
+    storage_time(12.0f);
+    msk_x = 0.2f;
+    phi(5, 1) = 4.0f;
+    rchstor(1) = 1000.0f;
+    varoute(2, 5) = 20000.0f;
+    route();
+    EXPECT_NEAR(varoute(2, 6), 9448.889f, 0.01f);
+    EXPECT_NEAR(varoute(2, 6) + rchstor(1), 21000.0f, 0.01f);
+
+    storage_time(2.3f);
+    msk_x = 0.15f;
+    phi(5, 1) = 4.0f;
+    ievent = 3;
+    rchstor(1) = 100.0f;
+    for (int h = 1; h <= 24; ++h) hhvaroute(2, 5, h) = h == 1 ? 10.0f : 0.0f;
+    route();
+    EXPECT_NEAR(hrtwtr(1), 95.9470f, 0.001f);
 }
 
 // A channel changed to no width after it was read (the reader refuses one)
