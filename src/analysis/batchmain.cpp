@@ -269,13 +269,20 @@ void rerunfile(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
     nresp = controls.nresp;
 
     std::vector<double> x(static_cast<std::size_t>(max_parameters)), of(static_cast<std::size_t>(batch_objectives));
-    std::int32_t number = 0;
+    std::int32_t number = 0, sets = 0;
     while (read_parameter_set(number, x, table.entries)) {
+        ++sets;
         detail::model_run(x.data(), table.entries, table.codes.data(), table.packed.data(), table.counts.data(), number,
                           table.methods.data(), 1);
         objfunctn(of.data(), nobj, controls.objective_defs.data(), number, 0);
         response(controls.thresholds.data(), nresp, controls.response_defs.data(), number);
     }
+    // This option skips the plain runs: without a set the project's output
+    // files would hold their headings alone, and the run would end as if it
+    // had worked.
+    if (sets == 0)
+        input_errors::stop_at_end(parameter_sets_unit,
+                                  "the best parameter set of an earlier calibration (run number and values)");
 
     // "objf.out" is closed with the others, so that whoever reads it finds
     // every record.
