@@ -138,6 +138,21 @@ TEST_F(BatchTest, TheBestSetRerunStopsWithoutASet) {
     }
 }
 
+TEST_F(BatchTest, ASetShorterThanTheParameterTableIsRefused) {
+    // Two entries in changepar.dat, one value in each stored set: the second
+    // parameter has no value of its own.
+    write_lines(folder() / "changepar.dat", {"title", "   0.00000  10.00000    1    1    0flow",
+                                             "   0.00000  10.00000   10    1    0cn2"});
+    controls({"  1  1  0  1   1.000"}, {"  1  1  0  1   0.000"});
+    write_lines(folder() / "goodpar.out", {parameter_set(17, {2.0, 3.0}), parameter_set(52, {5.0})});
+    std::int32_t npar = 2;
+    const std::string message = stop_message([&] { batchmain(npar); });
+    EXPECT_NE(message.find("goodpar.out line 2: expected a run number of 5 columns and 2 parameter values"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(run_numbers(), (std::vector<std::int32_t>{1})) << "the complete first set runs";
+}
+
 TEST_F(BatchTest, TheBatchReaderKeepsItsLimits) {
     // 45 objective functions: the batch modes keep 40.
     controls(std::vector<std::string>(45, "  1  1  0  1   1.000"), {});
