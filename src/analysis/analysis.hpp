@@ -374,6 +374,15 @@ namespace detail {
 // written as objfunctn writes it. No responses are written.
 using SearchEvaluator = void (*)(const double* x, std::int32_t npar, double* of, std::int32_t nobj);
 extern SearchEvaluator search_evaluator;
+// The uncertainty step that the search makes after its initial population
+// and after every shuffling loop: parasolunc, unless a test of the search
+// alone puts a step of its own in place. It hands back the minima of the
+// objective functions over runs 1..nrun in ofmin.
+using SearchUncertaintyStep = void (*)(std::int32_t nobj, std::int32_t ncrit, std::int32_t npar, std::int32_t nrun,
+                                       std::int32_t iunc, std::int32_t ilevel, const double* bounds,
+                                       const Text<10>* names, std::int32_t& total_observations, double* ofmin,
+                                       const std::int32_t* nobs, std::int32_t nclass, std::int32_t nresp);
+extern SearchUncertaintyStep search_uncertainty_step;
 }  // namespace detail
 
 }  // namespace tavisk

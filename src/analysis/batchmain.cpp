@@ -101,6 +101,15 @@ struct BatchControls {
     }
 };
 
+// Opens a file of stored parameter sets. Its records are read without
+// blank padding: a set of fewer values than "changepar.dat" has entries (the
+// table changed since the calibration) would otherwise give the missing
+// parameters the value 0 without a word.
+void open_parameter_sets(const char* name) {
+    io::open_input(parameter_sets_unit, name);
+    io::set_blank_padding(parameter_sets_unit, false);
+}
+
 // Reads the next parameter set "(i5, 100e12.5)"; false at the end of the file.
 bool read_parameter_set(std::int32_t& number, std::vector<double>& x, std::int32_t npar) {
     const io::Item list[] = {io::item(number), doubles(x.data(), static_cast<std::size_t>(npar))};
@@ -108,8 +117,9 @@ bool read_parameter_set(std::int32_t& number, std::vector<double>& x, std::int32
         io::read_format_items(parameter_sets_unit, "(i5, 100e12.5)", std::span<const io::Item>(list, 2), true);
     if (status == io::iostat_end) return false;
     if (status != io::iostat_ok)
-        input_errors::refuse_record(parameter_sets_unit, "expected a run number of 5 columns and parameter values of "
-                                                         "12 columns each");
+        input_errors::refuse_record(parameter_sets_unit,
+                                    "expected a run number of 5 columns and " + std::to_string(npar) +
+                                        " parameter values of 12 columns each, one for each entry of changepar.dat");
     return true;
 }
 
@@ -225,7 +235,7 @@ void batchmain(std::int32_t& npar) {
     io::open_output(objective_values_unit, "batchobjf.out");
     io::open_output(parameter_values_unit, "batchpar.out");
     io::open_output(response_values_unit, "batchrespons.out");
-    io::open_input(parameter_sets_unit, "goodpar.out");
+    open_parameter_sets("goodpar.out");
     io::open_input(objmet_unit, "objmet.dat");
     io::open_input(responsmet_unit, "responsmet.dat");
     io::open_output(minval_unit, "minval.out");
@@ -259,7 +269,7 @@ void rerunfile(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
     io::open_output(report_unit, echo_file);
     io::open_output(objective_values_unit, "objf.out");
     io::open_output(response_values_unit, "respons.out");
-    io::open_input(parameter_sets_unit, "bestpar.out");
+    open_parameter_sets("bestpar.out");
 
     BatchControls controls;
     controls.read();
@@ -269,13 +279,20 @@ void rerunfile(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
     nresp = controls.nresp;
 
     std::vector<double> x(static_cast<std::size_t>(max_parameters)), of(static_cast<std::size_t>(batch_objectives));
-    std::int32_t number = 0;
+    std::int32_t number = 0, sets = 0;
     while (read_parameter_set(number, x, table.entries)) {
+        ++sets;
         detail::model_run(x.data(), table.entries, table.codes.data(), table.packed.data(), table.counts.data(), number,
                           table.methods.data(), 1);
         objfunctn(of.data(), nobj, controls.objective_defs.data(), number, 0);
         response(controls.thresholds.data(), nresp, controls.response_defs.data(), number);
     }
+    // This option skips the plain runs: without a set the project's output
+    // files would hold their headings alone, and the run would end as if it
+    // had worked.
+    if (sets == 0)
+        input_errors::stop_at_end(parameter_sets_unit,
+                                  "the best parameter set of an earlier calibration (run number and values)");
 
     // "objf.out" is closed with the others, so that whoever reads it finds
     // every record.

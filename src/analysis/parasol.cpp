@@ -338,6 +338,7 @@ void parasol(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
 void rerunps(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
     parasol_methods::open_control_file(control_unit, "parasolin.dat");
     open_parasol_files("parasolout2.out");
+    run_records::refuse_short_records({objective_values_unit, parameter_values_unit});
     iopar_.control_unit = control_unit;
     iopar_.report_unit = report_unit;
 

@@ -23,6 +23,7 @@ namespace tavisk {
 
 namespace detail {
 SearchEvaluator search_evaluator = nullptr;
+SearchUncertaintyStep search_uncertainty_step = &parasolunc;
 }  // namespace detail
 
 namespace {
@@ -445,8 +446,8 @@ void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::i
         io::write_fmt(files::report, "(/,1x,'LOOP',1x,'TRIALS',1x,'COMPLXS',2x,'PAR RNG')");
         io::write_fmt(files::report, "(i5,1x,i5,3x,i5,g10.3)", loopno, nrun, ngs, spread);
         write_efficiencies("Lowest Nash-Sutcliff efficiency of OF", nobj, objdef, ofmin, nobs, variances);
-        parasolunc(nobj, ncrit, npar, nrun, iunc, ilevel, bounds, nullptr, total_observations, ofmin, nobs, nclass,
-                   nresp);
+        detail::search_uncertainty_step(nobj, ncrit, npar, nrun, iunc, ilevel, bounds, nullptr, total_observations,
+                                        ofmin, nobs, nclass, nresp);
         if (!initial) write_best(pop);
     };
 

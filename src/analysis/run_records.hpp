@@ -3,6 +3,7 @@
 // first, then the values of the run ("(i5,100e12.5)" and alike), and the
 // opening of their files.
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -16,6 +17,14 @@ namespace tavisk::run_records {
 inline void open_kept(int unit, std::string_view name) {
     io::open_input(unit, name);
     if (io::file_missing(unit)) io::open_output(unit, name);
+}
+
+// The per-run files of an earlier analysis, read again by a redo mode, are
+// read without blank padding: a control file changed since the analysis
+// (more parameters or objective functions than the runs stored) would
+// otherwise read the values the records lack as 0 without a word.
+inline void refuse_short_records(std::initializer_list<int> units) {
+    for (const int unit : units) io::set_blank_padding(unit, false);
 }
 
 inline io::Item values_item(const double* values, std::int32_t count) {

@@ -346,6 +346,7 @@ void sunglasses(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
 
 void sunglasrerun(std::int32_t& npar, std::int32_t& nobj, std::int32_t& nresp) {
     open_sunglasses_files();
+    run_records::refuse_short_records({objective_values_unit, parameter_values_unit, bias_values_unit});
     MethodTables t(npar, nobj, nresp);
     std::int32_t seed = 0;
     const ParasolControl c = prepare(t, npar, nobj, nresp, seed);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,37 @@ TEST_F(BatchTest, TheBestSetRunsWithFullOutputUnderItsOwnNumber) {
     // (1 - 4)^2 + (1 - 8)^2 = 58
     EXPECT_DOUBLE_EQ(std::stod(objectives[0].substr(5, 12)), 58.0);
     EXPECT_EQ(file_lines(folder() / "respons.out").at(0).substr(0, 5), "  352");
+}
+
+TEST_F(BatchTest, TheBestSetRerunStopsWithoutASet) {
+    // The plain runs are skipped with this option: no set means no output,
+    // and the run must not end as if it had worked.
+    for (const bool exists : {true, false}) {
+        std::filesystem::remove(folder() / "bestpar.out");
+        if (exists) write_lines(folder() / "bestpar.out", {});
+        controls({"  1  1  0  1   1.000"}, {"  1  1  0  1   0.000"});
+        std::int32_t npar = 0, nobj = 0, nresp = 0;
+        const std::string message = stop_message([&] { rerunfile(npar, nobj, nresp); });
+        EXPECT_NE(message.find("bestpar.out"), std::string::npos) << message;
+        EXPECT_NE(message.find("the best parameter set"), std::string::npos) << message;
+        EXPECT_TRUE(run_numbers().empty());
+        io::close(18015);
+    }
+}
+
+TEST_F(BatchTest, ASetShorterThanTheParameterTableIsRefused) {
+    // Two entries in changepar.dat, one value in each stored set: the second
+    // parameter has no value of its own.
+    write_lines(folder() / "changepar.dat", {"title", "   0.00000  10.00000    1    1    0flow",
+                                             "   0.00000  10.00000   10    1    0cn2"});
+    controls({"  1  1  0  1   1.000"}, {"  1  1  0  1   0.000"});
+    write_lines(folder() / "goodpar.out", {parameter_set(17, {2.0, 3.0}), parameter_set(52, {5.0})});
+    std::int32_t npar = 2;
+    const std::string message = stop_message([&] { batchmain(npar); });
+    EXPECT_NE(message.find("goodpar.out line 2: expected a run number of 5 columns and 2 parameter values"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(run_numbers(), (std::vector<std::int32_t>{1})) << "the complete first set runs";
 }
 
 TEST_F(BatchTest, TheBatchReaderKeepsItsLimits) {

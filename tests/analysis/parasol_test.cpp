@@ -363,5 +363,20 @@ TEST_F(RedoTest, ParasolRedoSelectsTheBestStoredRun) {
     EXPECT_TRUE(has(file_lines(folder() / "parasolout2.out"), "OF   # obs| average |variance"));
 }
 
+TEST_F(RedoTest, StoredRunsWithFewerValuesThanTheControlFilesAreRefused) {
+    // A second objective function added to objmet.dat after the analysis:
+    // the stored runs hold one value each.
+    write_lines(folder() / "objmet.dat", {"  1  1  0  1   1.000", "  1  3  0  1   1.000"});
+    for (const std::int32_t option : {6, 9}) {
+        io::close_all();
+        io::open_output(9999, "stdio.out");
+        io::open_input(output_point_unit(1), "autocal1.out");
+        io::open_input(observed_unit(1), "obs1.dat");
+        iclb = option;
+        const std::string message = stop_message([] { automet(); });
+        EXPECT_NE(message.find("sceobjf.out line 2"), std::string::npos) << "option " << option << ": " << message;
+    }
+}
+
 }  // namespace
 }  // namespace tavisk::testing

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../input/input_fixture.hpp"
@@ -53,11 +54,28 @@ double bowl(const double* x, std::int32_t n) {
 double (*test_function)(const double*, std::int32_t) = nullptr;
 double base_run_value = 1000.0;
 long evaluations = 0;
+// The smallest value of the runs after the base run.
+double smallest_run_value = 0.0;
 
 void evaluate(const double* x, std::int32_t npar, double* of, std::int32_t nobj) {
     ++evaluations;
     const double v = x == nullptr ? base_run_value : test_function(x, npar);
+    if (x != nullptr && (evaluations == 2 || v < smallest_run_value)) smallest_run_value = v;
     for (std::int32_t j = 0; j < nobj; ++j) of[j] = v;
+}
+
+// In place of the uncertainty step in the long searches: what the search
+// takes back from that step, the minima over runs 1..nrun. With one
+// objective function the criterion is half the function value whatever the
+// scales, so the step cannot change these searches otherwise; its reading of
+// every run so far after every loop would make up nearly all of their time.
+// The step itself is tested on its own and in the short searches.
+void minima_of_the_runs(std::int32_t nobj, std::int32_t, std::int32_t, std::int32_t nrun, std::int32_t, std::int32_t,
+                        const double*, const Text<10>*, std::int32_t& total_observations, double* ofmin,
+                        const std::int32_t*, std::int32_t, std::int32_t) {
+    ASSERT_EQ(evaluations, nrun + 1) << "every run and the base run are made before the step";
+    total_observations = 0;
+    for (std::int32_t j = 0; j < nobj; ++j) ofmin[j] = smallest_run_value;
 }
 
 struct Settings {
@@ -87,26 +105,31 @@ protected:
     void SetUp() override {
         ProjectTest::SetUp();
         io::open_output(9999, "stdio.out");
-        io::open_output(18011, "parasolout.out");
-        io::open_output(18012, "sceobjf.out");
-        io::open_output(18013, "scepar.out");
-        io::open_output(18014, "sceresponse.out");
-        io::open_output(18018, "sceparobj.dat");
-        io::open_output(18019, "scegoc.out");
-        io::open_output(18020, "bestpar.out");
-        io::open_output(19012, "uncobjf.out");
-        io::open_output(19013, "goodpar.out");
-        io::open_output(19014, "uncresponse.out");
+        open_run_files();
         detail::search_evaluator = &evaluate;
         evaluations = 0;
     }
     void TearDown() override {
         detail::search_evaluator = nullptr;
+        detail::search_uncertainty_step = &parasolunc;
         ProjectTest::TearDown();
+    }
+    // Every search starts with empty per-run files, as a calibration does:
+    // the uncertainty step reads them from their start.
+    void open_run_files() {
+        const std::pair<int, const char*> files[] = {
+            {18011, "parasolout.out"}, {18012, "sceobjf.out"}, {18013, "scepar.out"},  {18014, "sceresponse.out"},
+            {18018, "sceparobj.dat"},  {18019, "scegoc.out"},  {18020, "bestpar.out"}, {19012, "uncobjf.out"},
+            {19013, "goodpar.out"},    {19014, "uncresponse.out"}};
+        for (const auto& [unit, name] : files) {
+            io::close(unit);
+            io::open_output(unit, name);
+        }
     }
 
     // Bounds with a different box for parameter k where `fixed` names it.
     Outcome search(const Settings& s, std::vector<double> bounds = {}) {
+        open_run_files();
         test_function = s.function;
         evaluations = 0;
         if (bounds.empty())
@@ -156,6 +179,7 @@ class PublishedMinimumTest : public SearchTest, public ::testing::WithParamInter
 
 TEST_P(PublishedMinimumTest, MostSeedsReachTheMinimumWithinTheRunLimit) {
     const FunctionCase& c = GetParam();
+    detail::search_uncertainty_step = &minima_of_the_runs;
     int reached = 0;
     for (std::int32_t seed = 1; seed <= 20; ++seed) {
         Settings s{c.function, c.npar, c.lower, c.upper};
