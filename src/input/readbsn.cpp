@@ -149,6 +149,13 @@ void readbsn() {
                                                      " is not in the pesticide database (1 to " +
                                                      std::to_string(mpdb) + ", or 0 for none)");
     io::read_list(basin_unit, icn);
+    // 0 or less works the retention out from the soil water, 1 and 2 carry it
+    // from day to day with the plant evapotranspiration; a higher code would
+    // keep the retention of the first day for the whole run.
+    if (icn > 2)
+        input_errors::stop_at_record(basin_unit, "the curve number method ICN is " + std::to_string(icn) +
+                                                     ": it must be 0 (soil moisture), 1 (plant evapotranspiration) or 2 "
+                                                     "(plant evapotranspiration with the cap SMXCO)");
     io::read_list(basin_unit, cncoef);
     io::read_list(basin_unit, cdn);
     io::read_list(basin_unit, sdnco);

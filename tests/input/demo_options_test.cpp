@@ -59,6 +59,9 @@ TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecor
         {"demo.bsn", 58, "2", "tavisk: demo.bsn line 58: the channel routing method IRTE is 2"},
         {"demo.bsn", 63, "3", "tavisk: demo.bsn line 63: the in-stream water quality option IWQ is 3"},
         {"demo.bsn", 63, "-1", "tavisk: demo.bsn line 63: the in-stream water quality option IWQ is -1"},
+        // A curve number code above 2 kept the first day's retention for the
+        // whole run.
+        {"demo.bsn", 68, "3", "tavisk: demo.bsn line 68: the curve number method ICN is 3"},
         // A weather source other than measured or generated filled nothing:
         // no rain fell, or the air had no temperature, radiation, humidity or
         // wind.
