@@ -393,6 +393,7 @@ void warn_of_commands_after_blank_line(long blank_line) {
 }  // namespace
 
 void readfig() {
+    detail::forget_reservoir_subbasins();
     Reader reader;
     std::int32_t transfers = 0;
     const config_line::Form form = isproj == 2 ? config_line::Form::project : config_line::Form::normal;
@@ -430,6 +431,7 @@ void readfig() {
         reader.carry_out(command);
     }
     reader.require_numbered_subbasins();
+    detail::require_reservoir_subbasins(subtot);
     if (isproj == 2) project_adjustments();
     io::close(fig_unit);
 }

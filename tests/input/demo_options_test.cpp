@@ -62,6 +62,12 @@ TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecor
         // A curve number code above 2 kept the first day's retention for the
         // whole run.
         {"demo.bsn", 68, "3", "tavisk: demo.bsn line 68: the curve number method ICN is 3"},
+        // An outflow method outside 0 to 4 released only the minimum outflow,
+        // and the reservoir stored its water above the emergency spillway.
+        {"outlet.res", 14, "5", "tavisk: outlet.res line 14: the outflow method IRESCO is 5"},
+        // A subbasin the configuration does not have gave the reservoir the
+        // rain and evaporation of an empty subbasin slot.
+        {"outlet.res", 2, "4", "tavisk: outlet.res line 2: the subbasin of the reservoir RES_SUB is 4, but the configuration has 3 subbasins"},
         // A weather source other than measured or generated filled nothing:
         // no rain fell, or the air had no temperature, radiation, humidity or
         // wind.

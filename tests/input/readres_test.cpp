@@ -176,6 +176,46 @@ TEST_F(ReadresTest, AMissingMeasuredOutflowFileStopsTheRun) {
     }
 }
 
+// An outflow method that is none of the five stops at its record: the
+// reservoir would keep every drop above the emergency spillway. A subbasin
+// that the configuration does not hold stops, at its record, once the whole
+// configuration has numbered its subbasins: the reservoir would take its
+// rain and evaporation from a subbasin slot without HRUs.
+TEST_F(ReadresTest, ASubbasinOrOutflowMethodOutsideItsRangeStopsAtItsRecord) {
+    struct Case {
+        int record;  // index into the records
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {{1, "    6", "lake1.res line 2: the subbasin of the reservoir RES_SUB is 6, but the configuration has 5 subbasins"},
+                          {13, "    5", "lake1.res line 14: the outflow method IRESCO is 5: it must be 0"},
+                          {13, "   -1", "lake1.res line 14: the outflow method IRESCO is -1: it must be 0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        create_store();
+        detail::forget_reservoir_subbasins();
+        i = 1;
+        std::vector<std::string> r = reservoir_records("    0");
+        r[static_cast<std::size_t>(c.record)] = c.value;
+        open_file(105, "lake1.res", lines(r));
+        const std::string message = stop_message([] {
+            readres();
+            detail::require_reservoir_subbasins(5);
+        });
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        io::close_all();
+    }
+    // The last subbasin and the last method are accepted.
+    create_store();
+    detail::forget_reservoir_subbasins();
+    std::vector<std::string> r = reservoir_records("    4");
+    r[1] = "    5";
+    read_reservoir(r);
+    detail::require_reservoir_subbasins(5);
+    EXPECT_EQ(res_sub(1), 5);
+    EXPECT_EQ(iresco(1), 4);
+}
+
 TEST_F(ReadresTest, TheDailyOutflowFileStaysOpenAtItsFirstDay) {
     write_file("lake1_day.dat", lines({"Measured daily outflow", "  1250", "  1300"}));
     read_reservoir(reservoir_records("    3"));
