@@ -154,6 +154,12 @@ void readfile() {
     Text<13> fig_name;
     cio.line(7, "(a13)", fig_name);
     cio.integer(8, nbyr);
+    // A run of no years simulates no day and would still end as completed;
+    // fewer leave the year tables of the point sources and reservoirs
+    // without a single year.
+    if (nbyr < 1)
+        stop_at_record(cio_unit, "the number of simulated years NBYR is " + std::to_string(nbyr) +
+                                     ": it must be 1 or more");
     cio.integer(9, iyr);
     cio.integer(10, idaf);
     cio.integer(11, idal);

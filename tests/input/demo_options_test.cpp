@@ -76,6 +76,10 @@ TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecor
         {"file.cio", 25, "3", "tavisk: file.cio line 25: the solar radiation source is 3"},
         {"file.cio", 27, "3", "tavisk: file.cio line 27: the relative humidity source is 3"},
         {"file.cio", 29, "0", "tavisk: file.cio line 29: the wind speed source is 0"},
+        // A run of no years simulated nothing and ended as completed; a
+        // negative count left the year tables without a year.
+        {"file.cio", 8, "0", "tavisk: file.cio line 8: the number of simulated years NBYR is 0: it must be 1 or more"},
+        {"file.cio", 8, "-3", "tavisk: file.cio line 8: the number of simulated years NBYR is -3"},
         // A first day past the end of the year read the weather of later days
         // into the run, and a last day past it simulated days of no calendar.
         {"file.cio", 10, "366", "tavisk: file.cio line 10: the first simulated day IDAF is 366, but 2015 has 365 days"},
