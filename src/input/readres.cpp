@@ -3,6 +3,7 @@
 // withdrawals, and the measured outflows of methods 1 and 3.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <span>
@@ -103,6 +104,17 @@ void readres() {
     records.values(res_psa(reservoir));
     records.values(res_pvol(reservoir));
     records.values(res_vol(reservoir));
+    const long volume_line = io::record_number(reservoir_unit);
+    // A lake cannot start with less than no water: its surface area, a power
+    // of the volume, would have no value.
+    if (!records.ended() && res_vol(reservoir) < 0.0f) {
+        char volume[32];
+        std::snprintf(volume, sizeof volume, "%g", static_cast<double>(res_vol(reservoir)));
+        input_errors::stop_at_record(reservoir_unit,
+                                     std::string("the initial volume RES_VOL is ") + volume +
+                                         " (10^4 m3): it must not be negative",
+                                     volume_line);
+    }
     records.values(res_sed(reservoir));
     records.values(res_nsed(reservoir));
     records.values(particle_size);

@@ -65,6 +65,9 @@ TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecor
         // An outflow method outside 0 to 4 released only the minimum outflow,
         // and the reservoir stored its water above the emergency spillway.
         {"outlet.res", 14, "5", "tavisk: outlet.res line 14: the outflow method IRESCO is 5"},
+        // A negative initial volume gave the lake no surface area: NaN in
+        // output.rsv.
+        {"outlet.res", 9, "-50.0", "tavisk: outlet.res line 9: the initial volume RES_VOL is -50 (10^4 m3): it must not be negative"},
         // A subbasin the configuration does not have gave the reservoir the
         // rain and evaporation of an empty subbasin slot.
         {"outlet.res", 2, "4", "tavisk: outlet.res line 2: the subbasin of the reservoir RES_SUB is 4, but the configuration has 3 subbasins"},

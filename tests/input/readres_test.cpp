@@ -177,7 +177,8 @@ TEST_F(ReadresTest, AMissingMeasuredOutflowFileStopsTheRun) {
 }
 
 // An outflow method that is none of the five stops at its record: the
-// reservoir would keep every drop above the emergency spillway. A subbasin
+// reservoir would keep every drop above the emergency spillway; so does a
+// negative initial volume, whose surface area has no value. A subbasin
 // that the configuration does not hold stops, at its record, once the whole
 // configuration has numbered its subbasins: the reservoir would take its
 // rain and evaporation from a subbasin slot without HRUs.
@@ -189,7 +190,8 @@ TEST_F(ReadresTest, ASubbasinOrOutflowMethodOutsideItsRangeStopsAtItsRecord) {
     };
     const Case cases[] = {{1, "    6", "lake1.res line 2: the subbasin of the reservoir RES_SUB is 6, but the configuration has 5 subbasins"},
                           {13, "    5", "lake1.res line 14: the outflow method IRESCO is 5: it must be 0"},
-                          {13, "   -1", "lake1.res line 14: the outflow method IRESCO is -1: it must be 0"}};
+                          {13, "   -1", "lake1.res line 14: the outflow method IRESCO is -1: it must be 0"},
+                          {8, "-50.0", "lake1.res line 9: the initial volume RES_VOL is -50 (10^4 m3): it must not be negative"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         create_store();
