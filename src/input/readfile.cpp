@@ -36,6 +36,10 @@ constexpr int forecast_unit = 109;
 constexpr int gauge_file_capacity = 18;
 // Variables of the reach output table that a selection may name.
 constexpr int reach_variables = 42;
+// Largest random-number cycling code: up to 100 draws per unit of the code,
+// a count that must stay within a 32-bit integer after rounding to a 32-bit
+// real.
+constexpr std::int32_t max_cycling_code = 20000000;
 
 void skip_record() {
     Text<1> ignored;
@@ -180,6 +184,12 @@ void readfile() {
 
     // Records 12 to 45: weather options, gauges, forecast, weather file names.
     cio.integer(13, igen);
+    // The cycling moves each seed row on by up to 100 x IGEN draws, a count
+    // that must stay a 32-bit integer.
+    if (igen > max_cycling_code || igen < -max_cycling_code)
+        stop_at_record(cio_unit, "the random-number cycling code IGEN is " + std::to_string(igen) +
+                                     ": it must lie within -" + std::to_string(max_cycling_code) + " to " +
+                                     std::to_string(max_cycling_code));
     cio.integer(14, pcpsim);
     check_source(pcpsim, "precipitation");
     cio.integer(15, idt);

@@ -83,6 +83,8 @@ TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecor
         // negative count left the year tables without a year.
         {"file.cio", 8, "0", "tavisk: file.cio line 8: the number of simulated years NBYR is 0: it must be 1 or more"},
         {"file.cio", 8, "-3", "tavisk: file.cio line 8: the number of simulated years NBYR is -3"},
+        // A cycling code whose 100 draws a unit overflow a 32-bit count.
+        {"file.cio", 13, "20000001", "tavisk: file.cio line 13: the random-number cycling code IGEN is 20000001: it must lie within -20000000 to 20000000"},
         // A first day past the end of the year read the weather of later days
         // into the run, and a last day past it simulated days of no calendar.
         {"file.cio", 10, "366", "tavisk: file.cio line 10: the first simulated day IDAF is 366, but 2015 has 365 days"},
