@@ -3,6 +3,7 @@
 // rotation years.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "input/input.hpp"
@@ -93,6 +94,13 @@ void require_growth_curves(std::int32_t crop, const char* field) {
                                      ") gives it no growth curve, as the warning in input.std says");
 }
 
+// A real value as a message shows it.
+std::string number_text(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
 // Nitrogen expected in the yield of crop p, kg N/ha.
 float expected_yield_n(std::int32_t p) {
     const float c = hvsti(p) < 1.0f ? 350.0f : 1000.0f;
@@ -125,6 +133,12 @@ void readmgt() {
     header.real(7, bio_ms(hru));
     header.real(8, phu_plt(1, 1, hru));
     header.real(10, biomix(hru));
+    // A mixing efficiency is the share of each pool that the mixing moves:
+    // more than all of it would leave layers, and the soil bacteria, with
+    // negative amounts.
+    if (biomix(hru) > 1.0f)
+        stop_at_record(mgt_unit, "the biological mixing efficiency BIOMIX is " + number_text(biomix(hru)) +
+                                     ": it must not exceed 1");
     header.real(11, cn2(hru));
     header.real(12, usle_p(hru));
     header.real(13, bio_min(hru));
@@ -336,6 +350,12 @@ void readmgt() {
             const int n = ++count.tillage;
             check_slot(n, app_extent, year, "tillage operations");
             check_record(op.i1, mtil, "columns 20-23", "tillage");
+            // The implement mixes this share of each pool of its depth.
+            if (effmix(op.i1) < 0.0f || effmix(op.i1) > 1.0f)
+                stop_at_record(mgt_unit, "tillage implement " + std::to_string(op.i1) + " " +
+                                             std::string(tillnm(op.i1).trimmed()) + " (columns 20-23) has a mixing "
+                                             "efficiency of " + number_text(effmix(op.i1)) +
+                                             " in the tillage database: it must lie within 0 and 1");
             iop(year, n, hru) = date;
             if (has_hu) phut(year, n, hru) = op.hu;
             idtill(year, n, hru) = op.i1;

@@ -424,6 +424,33 @@ TEST_F(ReadmgtTest, PeriodsWithoutDaysAndNegativeEfficienciesStopTheRun) {
     }
 }
 
+// A mixing efficiency moves that share of every soil pool (and takes it from
+// the soil bacteria): above 1, or for an implement below 0, layers and
+// bacteria would be left negative. The tillage entry is checked where an
+// operation names it, so a database entry that no schedule uses does no harm.
+TEST_F(ReadmgtTest, MixingEfficienciesOutsideZeroToOneStopTheRun) {
+    effmix(2) = 1.5f;
+    tillnm(2) = Text<8>("Rotavate");
+    effmix(3) = -0.1f;
+    effmix(4) = 1.0f;
+    Header h;
+    EXPECT_NE(stop_reading(h, {Op{5, 1, 0, 6, 2}, end_of_year()})
+                  .find("hru.mgt line 31: tillage implement 2 Rotavate (columns 20-23) has a mixing efficiency of 1.5 in "
+                        "the tillage database: it must lie within 0 and 1"),
+              std::string::npos);
+    EXPECT_NE(stop_reading(h, {Op{5, 1, 0, 6, 3}, end_of_year()}).find("tillage implement 3"), std::string::npos);
+    Header mixing;
+    mixing.biomix = 1.2f;
+    EXPECT_NE(stop_reading(mixing, {}).find("hru.mgt line 10: the biological mixing efficiency BIOMIX is 1.2: it must "
+                                            "not exceed 1"),
+              std::string::npos);
+    // Full mixing is accepted, by an implement and biologically.
+    mixing.biomix = 1.0f;
+    read(mixing, {Op{5, 1, 0, 6, 4}, end_of_year()});
+    EXPECT_EQ(idtill(1, 1, 1), 4);
+    EXPECT_FLOAT_EQ(biomix(1), 1.0f);
+}
+
 // Only a pothole HRU impounds: on any other HRU an impound entry leaves its
 // surface processes running.
 TEST_F(ReadmgtTest, AnHruWithoutAPotholeIgnoresImpoundEntries) {
