@@ -101,6 +101,14 @@ std::string number_text(float value) {
     return text;
 }
 
+// The share of a fertiliser put on the surface layer; the rest goes into the
+// layer below, which a share above 1 would leave with negative amounts.
+void check_surface_share(float share, const char* columns) {
+    if (share > 1.0f)
+        stop_at_record(mgt_unit, "the share of the fertiliser applied to the surface layer is " + number_text(share) +
+                                     " (" + columns + "): it must not exceed 1");
+}
+
 // Nitrogen expected in the yield of crop p, kg N/ha.
 float expected_yield_n(std::int32_t p) {
     const float c = hvsti(p) < 1.0f ? 350.0f : 1000.0f;
@@ -315,6 +323,7 @@ void readmgt() {
             if (has_hu) phun(year, n, hru) = op.hu;
             ifrttyp(year, n, hru) = op.i1;
             frt_kg(year, n, hru) = op.r4;
+            check_surface_share(op.r5, "columns 45-50");
             frt_surface(year, n, hru) = op.r5 <= 0.000001f ? 0.2f : op.r5;
             break;
         }
@@ -423,6 +432,7 @@ void readmgt() {
             auto_napp(hru) = op.r5 <= 0.0f ? 200.0f : op.r5;
             auto_nyr(hru) = op.r6 <= 0.0f ? 300.0f : op.r6;
             auto_eff(hru) = op.r7 <= 0.0f ? 1.3f : op.r7;
+            check_surface_share(op.r8, "columns 69-74");
             afrt_surface(hru) = op.r8 <= 0.000001f ? 0.2f : op.r8;
             break;
         }

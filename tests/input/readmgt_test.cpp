@@ -407,8 +407,8 @@ TEST_F(ReadmgtTest, MissingOrMalformedRecordsStopTheRun) {
 }
 
 // Periods of several days must last a day at least, and an automatic
-// irrigation efficiency cannot be negative: the message names the file and
-// the record.
+// irrigation efficiency cannot be negative, nor a fertiliser's surface share
+// exceed 1: the message names the file and the record.
 TEST_F(ReadmgtTest, PeriodsWithoutDaysAndNegativeEfficienciesStopTheRun) {
     Header h;
     struct Case {
@@ -418,7 +418,12 @@ TEST_F(ReadmgtTest, PeriodsWithoutDaysAndNegativeEfficienciesStopTheRun) {
     for (const Case& c : {Case{Op{5, 1, 0, 9, 0, 1, 0, 40, 5, 10}, "line 31: grazing lasts 0 days (columns 20-23)"},
                           Case{Op{5, 1, 0, 14, -2, 2, 0, 12}, "line 31: continuous fertilisation lasts -2 days"},
                           Case{Op{5, 1, 0, 15, 7, 0, 3, 0.5f}, "line 31: continuous pesticide application lasts 0"},
-                          Case{Op{5, 1, 0, 10, 1, 0, 0, 0.9f, -0.5f}, "line 31: irrigation efficiency -0.5"}}) {
+                          Case{Op{5, 1, 0, 10, 1, 0, 0, 0.9f, -0.5f}, "line 31: irrigation efficiency -0.5"},
+                          // The layer below the surface would take 1 - 20 of the fertiliser.
+                          Case{Op{5, 1, 0, 3, 1, 0, 0, 150, 20},
+                               "line 31: the share of the fertiliser applied to the surface layer is 20 (columns 45-50): it must not exceed 1"},
+                          Case{Op{5, 1, 0, 11, 1, 0, 0, 0.9f, 0, 0, 0, 1.5f},
+                               "line 31: the share of the fertiliser applied to the surface layer is 1.5 (columns 69-74)"}}) {
         const std::string message = stop_reading(h, {c.op, end_of_year()});
         EXPECT_NE(message.find("hru.mgt " + std::string(c.expected)), std::string::npos) << message;
     }
