@@ -154,6 +154,16 @@ void readres() {
     records.heading();
     read_half_year(records, wuresn, 7, reservoir);
     records.values(wurtnf(reservoir));
+    // The share of the consumptive use that returns to the outflow: outside 0
+    // to 1 the use would take more than it withdraws, or return water that
+    // was never taken.
+    if (!records.ended() && (wurtnf(reservoir) < 0.0f || wurtnf(reservoir) > 1.0f)) {
+        char share[32];
+        std::snprintf(share, sizeof share, "%g", static_cast<double>(wurtnf(reservoir)));
+        input_errors::stop_at_record(reservoir_unit,
+                                     std::string("the returning share of the consumptive use WURTNF is ") + share +
+                                         ": it must lie within 0 and 1");
+    }
     records.values(evrsv(reservoir));
     records.values(oflowmn_fps(reservoir));
     records.values(starg_fps(reservoir));
