@@ -190,6 +190,15 @@ TEST_F(ReadgwTest, AMandatoryRecordMissingOrMalformedStopsTheRun) {
          "tavisk: hru.gw line 5: the file ends before this line, which should hold item 1 of the read"},
         {"recession constant not a number", {"100", "500", "31", "fast"},
          "tavisk: hru.gw line 5: expected a real number for item 1, found \"fast\""},
+        // A negative recession constant grew the baseflow past the recharge;
+        // a deep share outside 0 to 1 left the shallow aquifer a negative
+        // share of the recharge, or more than all of it.
+        {"negative recession constant", {"100", "500", "31", "-0.05", "0", "0.02", "1", "0.05"},
+         "tavisk: hru.gw line 5: the baseflow recession constant ALPHA_BF is -0.05: it must not be negative"},
+        {"deep share above 1", {"100", "500", "31", "0.048", "0", "0.02", "1", "1.5"},
+         "tavisk: hru.gw line 9: the deep percolation fraction RCHRG_DP is 1.5: it must lie within 0 and 1"},
+        {"negative deep share", {"100", "500", "31", "0.048", "0", "0.02", "1", "-0.2"},
+         "tavisk: hru.gw line 9: the deep percolation fraction RCHRG_DP is -0.2: it must lie within 0 and 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
