@@ -123,6 +123,23 @@ TEST_F(ReadhruTest, BadOptionalValueKeepsItsValueAndMandatoryOneStops) {
 
 }
 
+// A pothole that takes more than all of an HRU's surface runoff would leave
+// the HRU negative runoff; the share stops the run at its record.
+TEST_F(ReadhruTest, APotholeShareBeyondOneStopsTheRun) {
+    std::vector<std::string> values = mandatory;
+    for (const char* value : {"0", "0", "0", "0", "0", "0"}) values.push_back(value);  // records 9-14
+    values.push_back("1.5");                                                             // record 15
+    open_file(108, "hru.hru", records(values));
+    ihru = 1;
+    EXPECT_EQ(stop_message([] { readhru(); }),
+              "tavisk: hru.hru line 15: the share of the surface runoff draining into the pothole POT_FR is 1.5: it "
+              "must lie within -1 and 1");
+    io::close_all();
+    values.back() = "-1";
+    read(values);
+    EXPECT_FLOAT_EQ(pot_fr(1), -1.0f);
+}
+
 TEST_F(ReadhruTest, AMandatoryRecordMissingOrMalformedStopsTheRun) {
     std::vector<std::string> rough = mandatory;
     rough[3] = "rough";
