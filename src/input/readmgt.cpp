@@ -94,6 +94,13 @@ void require_growth_curves(std::int32_t crop, const char* field) {
                                      ") gives it no growth curve, as the warning in input.std says");
 }
 
+// A database entry as a message names it: its kind, number and name.
+std::string entry_label(const char* kind, std::int32_t number, std::string_view name) {
+    std::string label = std::string(kind) + " " + std::to_string(number);
+    if (!name.empty()) label += " " + std::string(name);
+    return label;
+}
+
 // A real value as a message shows it.
 std::string number_text(float value) {
     char text[32];
@@ -107,6 +114,24 @@ void check_surface_share(float share, const char* columns) {
     if (share > 1.0f)
         stop_at_record(mgt_unit, "the share of the fertiliser applied to the surface layer is " + number_text(share) +
                                      " (" + columns + "): it must not exceed 1");
+}
+
+// The fertiliser database splits the mineral nitrogen into ammonium and
+// nitrate, and the bacteria into those in solution and those sorbed, by a
+// share and its rest: a share outside 0 to 1 would put a negative amount into
+// the soil. Checked where an operation names the fertiliser, so an entry that
+// no schedule uses does no harm.
+void check_fertiliser_shares(std::int32_t f, const char* field) {
+    const struct {
+        float share;
+        const char* name;
+    } shares[] = {{fnh3n(f), "an ammonium share of the mineral nitrogen"},
+                  {bactkddb(f), "a share of the bacteria that goes into the soil solution"}};
+    for (const auto& s : shares)
+        if (s.share < 0.0f || s.share > 1.0f)
+            stop_at_record(mgt_unit, entry_label("fertiliser", f, fertnm(f).trimmed()) + " (" + field + ") has " +
+                                         s.name + " of " + number_text(s.share) +
+                                         " in the fertiliser database: it must lie within 0 and 1");
 }
 
 // Nitrogen expected in the yield of crop p, kg N/ha.
@@ -319,6 +344,7 @@ void readmgt() {
             const int n = ++count.fertiliser;
             check_slot(n, app_extent, year, "fertiliser applications");
             check_record(op.i1, mfdb, "columns 20-23", "fertiliser");
+            check_fertiliser_shares(op.i1, "columns 20-23");
             ifert(year, n, hru) = date;
             if (has_hu) phun(year, n, hru) = op.hu;
             ifrttyp(year, n, hru) = op.i1;
@@ -361,8 +387,8 @@ void readmgt() {
             check_record(op.i1, mtil, "columns 20-23", "tillage");
             // The implement mixes this share of each pool of its depth.
             if (effmix(op.i1) < 0.0f || effmix(op.i1) > 1.0f)
-                stop_at_record(mgt_unit, "tillage implement " + std::to_string(op.i1) + " " +
-                                             std::string(tillnm(op.i1).trimmed()) + " (columns 20-23) has a mixing "
+                stop_at_record(mgt_unit, entry_label("tillage implement", op.i1, tillnm(op.i1).trimmed()) +
+                                             " (columns 20-23) has a mixing "
                                              "efficiency of " + number_text(effmix(op.i1)) +
                                              " in the tillage database: it must lie within 0 and 1");
             iop(year, n, hru) = date;
@@ -392,7 +418,10 @@ void readmgt() {
             const int n = ++count.grazing;
             check_slot(n, igraz.extent(2), year, "grazing operations");
             const float manure = op.r6 <= 0.0f ? 0.95f * op.r4 : op.r6;
-            if (manure > 0.0f) check_record(op.i2, mfdb, "columns 25-27", "fertiliser");
+            if (manure > 0.0f) {
+                check_record(op.i2, mfdb, "columns 25-27", "fertiliser");
+                check_fertiliser_shares(op.i2, "columns 25-27");
+            }
             check_period_length(op.i1, "columns 20-23", "grazing");
             igraz(year, n, hru) = date;
             if (has_hu) phug(year, n, hru) = op.hu;
@@ -425,6 +454,7 @@ void readmgt() {
             const int n = ++count.auto_fertiliser;
             check_slot(n, app_extent, year, "automatic fertilisation operations");
             check_record(op.i1, mfdb, "columns 20-23", "fertiliser");
+            check_fertiliser_shares(op.i1, "columns 20-23");
             iafer(year, n, hru) = date;
             if (has_hu) phuaf(year, n, hru) = op.hu;
             iafrttyp(hru) = op.i1;
@@ -459,6 +489,7 @@ void readmgt() {
             const int n = ++count.continuous_fertiliser;
             check_slot(n, app_extent, year, "continuous fertilisations");
             check_record(op.i2, mfdb, "columns 25-27", "fertiliser");
+            check_fertiliser_shares(op.i2, "columns 25-27");
             check_period_length(op.i1, "columns 20-23", "continuous fertilisation");
             icfert(year, n, hru) = date;
             if (has_hu) phucf(year, n, hru) = op.hu;

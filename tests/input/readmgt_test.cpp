@@ -429,6 +429,28 @@ TEST_F(ReadmgtTest, PeriodsWithoutDaysAndNegativeEfficienciesStopTheRun) {
     }
 }
 
+// A fertiliser whose ammonium share or whose share of bacteria in solution
+// lies outside 0 to 1 would put negative nitrate or sorbed bacteria into the
+// soil: the operation that names it stops the run.
+TEST_F(ReadmgtTest, AFertiliserWithSharesOutsideZeroToOneCannotBeApplied) {
+    fnh3n(2) = 1.4f;
+    fertnm(2) = Text<8>("UreaX");
+    bactkddb(3) = -0.5f;
+    Header h;
+    EXPECT_NE(stop_reading(h, {Op{5, 1, 0, 3, 2, 0, 0, 150}, end_of_year()})
+                  .find("hru.mgt line 31: fertiliser 2 UreaX (columns 20-23) has an ammonium share of the mineral "
+                        "nitrogen of 1.4 in the fertiliser database: it must lie within 0 and 1"),
+              std::string::npos);
+    EXPECT_NE(stop_reading(h, {Op{5, 1, 0, 9, 5, 3, 0, 40, 5, 10}, end_of_year()})
+                  .find("fertiliser 3 (columns 25-27) has a share of the bacteria that goes into the soil solution of -0.5"),
+              std::string::npos);
+    // A sound fertiliser is applied.
+    fnh3n(1) = 1.0f;
+    bactkddb(1) = 0.0f;
+    read(h, {Op{5, 1, 0, 3, 1, 0, 0, 150}, end_of_year()});
+    EXPECT_EQ(ifrttyp(1, 1, 1), 1);
+}
+
 // A mixing efficiency moves that share of every soil pool (and takes it from
 // the soil bacteria): above 1, or for an implement below 0, layers and
 // bacteria would be left negative. The tillage entry is checked where an
