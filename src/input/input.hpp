@@ -147,4 +147,14 @@ namespace detail {
 void require_unit_without_inlet(int unit, std::string_view name, std::string_view what);
 }  // namespace detail
 
+// ---- Subbasins of the reservoirs ----
+namespace detail {
+// Stops the run, at the record of its reservoir file, when a reservoir read
+// since the last configuration started names a subbasin outside 1 to
+// `subbasins`. Run once the whole configuration is read.
+void require_reservoir_subbasins(int subbasins);
+// Forgets the reservoirs read so far (a new reading of the configuration).
+void forget_reservoir_subbasins();
+}  // namespace detail
+
 }  // namespace tavisk

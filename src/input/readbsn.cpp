@@ -4,6 +4,7 @@
 // fall back on.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "input/checked_records.hpp"
@@ -34,6 +35,13 @@ bool watershed_quality_opened = false;
 // A value at or below its threshold is missing and takes the default.
 void default_at_most(float& value, float threshold, float fallback) {
     if (value <= threshold) value = fallback;
+}
+
+// A real value as a message shows it.
+std::string number_text(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
 }
 
 // A method option outside its choices selects no method at all: the
@@ -141,6 +149,12 @@ void readbsn() {
                  "0 (none), 1 (in-stream kinetics) or 2 (the same kinetics with the reach's own water temperature)");
     io::read_fmt(basin_unit, "(a)", wwqfile);
     io::read_list(basin_unit, trnsrch);
+    // The deep-aquifer share of the transmission losses; the rest goes to the
+    // bank storage, which a share outside 0 to 1 would leave negative or fill
+    // with water that no loss brought.
+    if (trnsrch < 0.0f || trnsrch > 1.0f)
+        input_errors::stop_at_record(basin_unit, "the deep-aquifer share of the transmission losses TRNSRCH is " +
+                                                     number_text(trnsrch) + ": it must lie within 0 and 1");
     io::read_list(basin_unit, evrch);
     io::read_list(basin_unit, irtpest);
     // The routed pesticide is a number of the pesticide database (0: none).
@@ -149,6 +163,13 @@ void readbsn() {
                                                      " is not in the pesticide database (1 to " +
                                                      std::to_string(mpdb) + ", or 0 for none)");
     io::read_list(basin_unit, icn);
+    // 0 or less works the retention out from the soil water, 1 and 2 carry it
+    // from day to day with the plant evapotranspiration; a higher code would
+    // keep the retention of the first day for the whole run.
+    if (icn > 2)
+        input_errors::stop_at_record(basin_unit, "the curve number method ICN is " + std::to_string(icn) +
+                                                     ": it must be 0 (soil moisture), 1 (plant evapotranspiration) or 2 "
+                                                     "(plant evapotranspiration with the cap SMXCO)");
     io::read_list(basin_unit, cncoef);
     io::read_list(basin_unit, cdn);
     io::read_list(basin_unit, sdnco);

@@ -4,6 +4,7 @@
 // here, or opened for the routing command that reads it day by day.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -211,6 +212,15 @@ struct Reader {
                         "subbasins and reaches share one numbering, counted from the configuration");
                 require_location(command.location, "output location");
                 require_location(command.arg2, "inflow location");
+                // The share of the inflow spread over the subbasin; the channel
+                // takes the rest, which a share outside 0 to 1 would make
+                // negative or larger than the inflow.
+                if (command.real1 < 0.0f || command.real1 > 1.0f) {
+                    char share[32];
+                    std::snprintf(share, sizeof share, "%g", static_cast<double>(command.real1));
+                    stop_at_command(std::string("the share of the inflow spread over the subbasin (the real argument) is ") +
+                                    share + ": it must lie within 0 and 1");
+                }
                 ++nrch;
                 Text<13> reach_name;
                 Text<13> quality_name;
@@ -393,6 +403,7 @@ void warn_of_commands_after_blank_line(long blank_line) {
 }  // namespace
 
 void readfig() {
+    detail::forget_reservoir_subbasins();
     Reader reader;
     std::int32_t transfers = 0;
     const config_line::Form form = isproj == 2 ? config_line::Form::project : config_line::Form::normal;
@@ -430,6 +441,7 @@ void readfig() {
         reader.carry_out(command);
     }
     reader.require_numbered_subbasins();
+    detail::require_reservoir_subbasins(subtot);
     if (isproj == 2) project_adjustments();
     io::close(fig_unit);
 }

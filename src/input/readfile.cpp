@@ -36,6 +36,10 @@ constexpr int forecast_unit = 109;
 constexpr int gauge_file_capacity = 18;
 // Variables of the reach output table that a selection may name.
 constexpr int reach_variables = 42;
+// Largest random-number cycling code: up to 100 draws per unit of the code,
+// a count that must stay within a 32-bit integer after rounding to a 32-bit
+// real.
+constexpr std::int32_t max_cycling_code = 20000000;
 
 void skip_record() {
     Text<1> ignored;
@@ -154,6 +158,12 @@ void readfile() {
     Text<13> fig_name;
     cio.line(7, "(a13)", fig_name);
     cio.integer(8, nbyr);
+    // A run of no years simulates no day and would still end as completed;
+    // fewer leave the year tables of the point sources and reservoirs
+    // without a single year.
+    if (nbyr < 1)
+        stop_at_record(cio_unit, "the number of simulated years NBYR is " + std::to_string(nbyr) +
+                                     ": it must be 1 or more");
     cio.integer(9, iyr);
     cio.integer(10, idaf);
     cio.integer(11, idal);
@@ -174,6 +184,12 @@ void readfile() {
 
     // Records 12 to 45: weather options, gauges, forecast, weather file names.
     cio.integer(13, igen);
+    // The cycling moves each seed row on by up to 100 x IGEN draws, a count
+    // that must stay a 32-bit integer.
+    if (igen > max_cycling_code || igen < -max_cycling_code)
+        stop_at_record(cio_unit, "the random-number cycling code IGEN is " + std::to_string(igen) +
+                                     ": it must lie within -" + std::to_string(max_cycling_code) + " to " +
+                                     std::to_string(max_cycling_code));
     cio.integer(14, pcpsim);
     check_source(pcpsim, "precipitation");
     cio.integer(15, idt);

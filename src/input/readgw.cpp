@@ -2,9 +2,12 @@
 // parameters, nitrate and phosphorus of the aquifer.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "input/checked_records.hpp"
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/text.hpp"
@@ -19,6 +22,13 @@ using input_records::skip_heading;
 namespace {
 
 constexpr int gw_unit = 110;
+
+// A real value as a message shows it.
+std::string number_text(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
 
 // Reads the next optional record into `target`: false at the end of the file;
 // a record that does not read as a number leaves the target as it was.
@@ -39,10 +49,21 @@ void readgw() {
     io::read_list(gw_unit, deepst(hru));
     io::read_list(gw_unit, delay(hru));
     io::read_list(gw_unit, alpha_bf(hru));
+    // A negative recession constant would grow the baseflow of a day beyond
+    // the recharge and drive it negative.
+    if (alpha_bf(hru) < 0.0f)
+        input_errors::stop_at_record(gw_unit, "the baseflow recession constant ALPHA_BF is " + number_text(alpha_bf(hru)) +
+                                                  ": it must not be negative");
     io::read_list(gw_unit, gwqmn(hru));
     io::read_list(gw_unit, gw_revap(hru));
     io::read_list(gw_unit, revapmn(hru));
     io::read_list(gw_unit, rchrg_dp(hru));
+    // The deep share of the recharge; the shallow aquifer takes the rest,
+    // which a share outside 0 to 1 would make negative or larger than the
+    // recharge.
+    if (rchrg_dp(hru) < 0.0f || rchrg_dp(hru) > 1.0f)
+        input_errors::stop_at_record(gw_unit, "the deep percolation fraction RCHRG_DP is " + number_text(rchrg_dp(hru)) +
+                                                  ": it must lie within 0 and 1");
 
     float no3_halflife = 0.0f;
     if (read_optional(gwht(hru)) && read_optional(gw_spyld(hru)) && read_optional(shallst_n(hru)) &&

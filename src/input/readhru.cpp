@@ -2,9 +2,12 @@
 // evaporation factors, pothole and drainage parameters.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "input/checked_records.hpp"
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/text.hpp"
@@ -53,6 +56,7 @@ void readhru() {
     float esco_read = 0.0f;
     float epco_read = 0.0f;
     const bool pothole = ipot(hru) == hru;
+    long pot_fr_line = 0;
     [&] {
         if (!read_optional(canmx(hru))) return;
         if (!read_optional(esco_read)) return;
@@ -61,6 +65,7 @@ void readhru() {
         if (!read_optional(erorgn(hru))) return;
         if (!read_optional(erorgp(hru))) return;
         if (!read_optional(pot_fr(hru))) return;
+        pot_fr_line = io::record_number(hru_unit);
         if (!read_optional(fld_fr(hru))) return;
         if (!read_optional(rip_fr(hru))) return;
         if (!skip_optional()) return;
@@ -81,6 +86,17 @@ void readhru() {
         if (!read_optional(evpot(hru))) return;
         (void)read_optional(dis_stream(hru));
     }();
+
+    // The share of the HRU's surface runoff that its pothole takes (its sign
+    // is not used): more than all of it would leave the HRU negative runoff.
+    if (pot_fr_line > 0 && std::fabs(pot_fr(hru)) > 1.0f) {
+        char share[32];
+        std::snprintf(share, sizeof share, "%g", static_cast<double>(pot_fr(hru)));
+        input_errors::stop_at_record(hru_unit,
+                                     std::string("the share of the surface runoff draining into the pothole POT_FR is ") +
+                                         share + ": it must lie within -1 and 1",
+                                     pot_fr_line);
+    }
 
     // The compensation factors of the basin file hold unless the HRU gives its own.
     if (esco_read > 0.0001f) esco(hru) = esco_read;

@@ -3,6 +3,7 @@
 // rotation years.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "input/input.hpp"
@@ -93,6 +94,46 @@ void require_growth_curves(std::int32_t crop, const char* field) {
                                      ") gives it no growth curve, as the warning in input.std says");
 }
 
+// A database entry as a message names it: its kind, number and name.
+std::string entry_label(const char* kind, std::int32_t number, std::string_view name) {
+    std::string label = std::string(kind) + " " + std::to_string(number);
+    if (!name.empty()) label += " " + std::string(name);
+    return label;
+}
+
+// A real value as a message shows it.
+std::string number_text(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+// The share of a fertiliser put on the surface layer; the rest goes into the
+// layer below, which a share above 1 would leave with negative amounts.
+void check_surface_share(float share, const char* columns) {
+    if (share > 1.0f)
+        stop_at_record(mgt_unit, "the share of the fertiliser applied to the surface layer is " + number_text(share) +
+                                     " (" + columns + "): it must not exceed 1");
+}
+
+// The fertiliser database splits the mineral nitrogen into ammonium and
+// nitrate, and the bacteria into those in solution and those sorbed, by a
+// share and its rest: a share outside 0 to 1 would put a negative amount into
+// the soil. Checked where an operation names the fertiliser, so an entry that
+// no schedule uses does no harm.
+void check_fertiliser_shares(std::int32_t f, const char* field) {
+    const struct {
+        float share;
+        const char* name;
+    } shares[] = {{fnh3n(f), "an ammonium share of the mineral nitrogen"},
+                  {bactkddb(f), "a share of the bacteria that goes into the soil solution"}};
+    for (const auto& s : shares)
+        if (s.share < 0.0f || s.share > 1.0f)
+            stop_at_record(mgt_unit, entry_label("fertiliser", f, fertnm(f).trimmed()) + " (" + field + ") has " +
+                                         s.name + " of " + number_text(s.share) +
+                                         " in the fertiliser database: it must lie within 0 and 1");
+}
+
 // Nitrogen expected in the yield of crop p, kg N/ha.
 float expected_yield_n(std::int32_t p) {
     const float c = hvsti(p) < 1.0f ? 350.0f : 1000.0f;
@@ -125,6 +166,12 @@ void readmgt() {
     header.real(7, bio_ms(hru));
     header.real(8, phu_plt(1, 1, hru));
     header.real(10, biomix(hru));
+    // A mixing efficiency is the share of each pool that the mixing moves:
+    // more than all of it would leave layers, and the soil bacteria, with
+    // negative amounts.
+    if (biomix(hru) > 1.0f)
+        stop_at_record(mgt_unit, "the biological mixing efficiency BIOMIX is " + number_text(biomix(hru)) +
+                                     ": it must not exceed 1");
     header.real(11, cn2(hru));
     header.real(12, usle_p(hru));
     header.real(13, bio_min(hru));
@@ -297,10 +344,12 @@ void readmgt() {
             const int n = ++count.fertiliser;
             check_slot(n, app_extent, year, "fertiliser applications");
             check_record(op.i1, mfdb, "columns 20-23", "fertiliser");
+            check_fertiliser_shares(op.i1, "columns 20-23");
             ifert(year, n, hru) = date;
             if (has_hu) phun(year, n, hru) = op.hu;
             ifrttyp(year, n, hru) = op.i1;
             frt_kg(year, n, hru) = op.r4;
+            check_surface_share(op.r5, "columns 45-50");
             frt_surface(year, n, hru) = op.r5 <= 0.000001f ? 0.2f : op.r5;
             break;
         }
@@ -336,6 +385,12 @@ void readmgt() {
             const int n = ++count.tillage;
             check_slot(n, app_extent, year, "tillage operations");
             check_record(op.i1, mtil, "columns 20-23", "tillage");
+            // The implement mixes this share of each pool of its depth.
+            if (effmix(op.i1) < 0.0f || effmix(op.i1) > 1.0f)
+                stop_at_record(mgt_unit, entry_label("tillage implement", op.i1, tillnm(op.i1).trimmed()) +
+                                             " (columns 20-23) has a mixing "
+                                             "efficiency of " + number_text(effmix(op.i1)) +
+                                             " in the tillage database: it must lie within 0 and 1");
             iop(year, n, hru) = date;
             if (has_hu) phut(year, n, hru) = op.hu;
             idtill(year, n, hru) = op.i1;
@@ -363,7 +418,10 @@ void readmgt() {
             const int n = ++count.grazing;
             check_slot(n, igraz.extent(2), year, "grazing operations");
             const float manure = op.r6 <= 0.0f ? 0.95f * op.r4 : op.r6;
-            if (manure > 0.0f) check_record(op.i2, mfdb, "columns 25-27", "fertiliser");
+            if (manure > 0.0f) {
+                check_record(op.i2, mfdb, "columns 25-27", "fertiliser");
+                check_fertiliser_shares(op.i2, "columns 25-27");
+            }
             check_period_length(op.i1, "columns 20-23", "grazing");
             igraz(year, n, hru) = date;
             if (has_hu) phug(year, n, hru) = op.hu;
@@ -396,6 +454,7 @@ void readmgt() {
             const int n = ++count.auto_fertiliser;
             check_slot(n, app_extent, year, "automatic fertilisation operations");
             check_record(op.i1, mfdb, "columns 20-23", "fertiliser");
+            check_fertiliser_shares(op.i1, "columns 20-23");
             iafer(year, n, hru) = date;
             if (has_hu) phuaf(year, n, hru) = op.hu;
             iafrttyp(hru) = op.i1;
@@ -403,6 +462,7 @@ void readmgt() {
             auto_napp(hru) = op.r5 <= 0.0f ? 200.0f : op.r5;
             auto_nyr(hru) = op.r6 <= 0.0f ? 300.0f : op.r6;
             auto_eff(hru) = op.r7 <= 0.0f ? 1.3f : op.r7;
+            check_surface_share(op.r8, "columns 69-74");
             afrt_surface(hru) = op.r8 <= 0.000001f ? 0.2f : op.r8;
             break;
         }
@@ -429,6 +489,7 @@ void readmgt() {
             const int n = ++count.continuous_fertiliser;
             check_slot(n, app_extent, year, "continuous fertilisations");
             check_record(op.i2, mfdb, "columns 25-27", "fertiliser");
+            check_fertiliser_shares(op.i2, "columns 25-27");
             check_period_length(op.i1, "columns 20-23", "continuous fertilisation");
             icfert(year, n, hru) = date;
             if (has_hu) phucf(year, n, hru) = op.hu;

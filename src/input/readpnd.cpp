@@ -1,8 +1,11 @@
 // The pond file of a subbasin: the pond and the wetland that every HRU of the
 // subbasin drains into in part.
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/text.hpp"
@@ -44,6 +47,16 @@ private:
     bool ended_ = false;
 };
 
+// A share of the HRU that drains into the pond or wetland: above 1 the
+// impoundment would take more water, sediment and nutrients than the HRU
+// yields. Stops at the record just read.
+void refuse_share_above_one(float share, const char* what) {
+    if (share <= 1.0f) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(share));
+    input_errors::stop_at_record(pnd_unit, std::string(what) + " is " + text + ": it must not exceed 1");
+}
+
 // The initial wetland volume that the impoundment set-up starts from, 10^4 m3:
 // a blank volume becomes the normal volume (itself 0.9 of the largest volume
 // when blank), so the initial nutrient masses are formed on that water.
@@ -74,6 +87,7 @@ void readpnd() {
     file.skip();
     file.skip();
     file.value(pond_fr);
+    refuse_share_above_one(pond_fr, "the fraction of the HRU area draining into the pond PND_FR");
     file.value(pond_psa);
     file.value(pond_pvol);
     file.value(pond_esa);
@@ -100,6 +114,7 @@ void readpnd() {
     file.value(settle_last);
     file.skip();
     file.value(wetland_fr);
+    refuse_share_above_one(wetland_fr, "the fraction of the HRU area draining into the wetland WET_FR");
     file.value(wetland_nsa);
     file.value(wetland_nvol);
     file.value(wetland_mxsa);

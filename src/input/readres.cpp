@@ -3,13 +3,18 @@
 // withdrawals, and the measured outflows of methods 1 and 3.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <map>
 #include <span>
+#include <string>
 
 #include "input/checked_records.hpp"
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
+#include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "state/parm.hpp"
 
@@ -53,7 +58,33 @@ void read_monthly_outflows(int reservoir) {
     io::close(monthly_outflow_unit);
 }
 
+// Where each reservoir read since the configuration started gave its
+// subbasin: file and line.
+struct SubbasinRecord {
+    std::string file;
+    long line;
+};
+std::map<int, SubbasinRecord> subbasin_records;
+
 }  // namespace
+
+namespace detail {
+
+// The reservoir takes its rain, evaporation and air temperature from its
+// subbasin and gives it its seepage: the subbasin must be one that the
+// configuration holds, or the reservoir would work on an empty subbasin slot.
+void require_reservoir_subbasins(int subbasins) {
+    for (const auto& [reservoir, record] : subbasin_records)
+        if (res_sub(reservoir) > subbasins)
+            stop_run("tavisk: " + record.file + " line " + std::to_string(record.line) +
+                         ": the subbasin of the reservoir RES_SUB is " + std::to_string(res_sub(reservoir)) +
+                         ", but the configuration has " + std::to_string(subbasins) + " subbasins",
+                     2);
+}
+
+void forget_reservoir_subbasins() { subbasin_records.clear(); }
+
+}  // namespace detail
 
 void readres() {
     const int reservoir = i;
@@ -65,6 +96,7 @@ void readres() {
     CheckedRecords records(reservoir_unit);
     records.heading();
     records.values(res_sub(reservoir));
+    const long subbasin_line = io::record_number(reservoir_unit);
     records.values(mores(reservoir));
     records.values(iyres(reservoir));
     records.values(res_esa(reservoir));
@@ -72,11 +104,33 @@ void readres() {
     records.values(res_psa(reservoir));
     records.values(res_pvol(reservoir));
     records.values(res_vol(reservoir));
+    const long volume_line = io::record_number(reservoir_unit);
+    // A lake cannot start with less than no water: its surface area, a power
+    // of the volume, would have no value.
+    if (!records.ended() && res_vol(reservoir) < 0.0f) {
+        char volume[32];
+        std::snprintf(volume, sizeof volume, "%g", static_cast<double>(res_vol(reservoir)));
+        input_errors::stop_at_record(reservoir_unit,
+                                     std::string("the initial volume RES_VOL is ") + volume +
+                                         " (10^4 m3): it must not be negative",
+                                     volume_line);
+    }
     records.values(res_sed(reservoir));
     records.values(res_nsed(reservoir));
     records.values(particle_size);
     records.values(res_k(reservoir));
     records.values(iresco(reservoir));
+    const long method_line = io::record_number(reservoir_unit);
+    // Outflow methods 0 to 4; any other would release nothing but the
+    // minimum outflow, and the reservoir would store its water above the
+    // emergency spillway without end.
+    if (!records.ended() && (iresco(reservoir) < 0 || iresco(reservoir) > 4))
+        input_errors::stop_at_record(reservoir_unit,
+                                     "the outflow method IRESCO is " + std::to_string(iresco(reservoir)) +
+                                         ": it must be 0 (uncontrolled spillway), 1 (measured monthly outflow), 2 "
+                                         "(monthly target storage), 3 (measured daily outflow) or 4 (target as a "
+                                         "fraction of the principal volume)",
+                                     method_line);
     records.heading();
     read_half_year(records, oflowmx, 1, reservoir);
     records.heading();
@@ -100,11 +154,23 @@ void readres() {
     records.heading();
     read_half_year(records, wuresn, 7, reservoir);
     records.values(wurtnf(reservoir));
+    // The share of the consumptive use that returns to the outflow: outside 0
+    // to 1 the use would take more than it withdraws, or return water that
+    // was never taken.
+    if (!records.ended() && (wurtnf(reservoir) < 0.0f || wurtnf(reservoir) > 1.0f)) {
+        char share[32];
+        std::snprintf(share, sizeof share, "%g", static_cast<double>(wurtnf(reservoir)));
+        input_errors::stop_at_record(reservoir_unit,
+                                     std::string("the returning share of the consumptive use WURTNF is ") + share +
+                                         ": it must lie within 0 and 1");
+    }
     records.values(evrsv(reservoir));
     records.values(oflowmn_fps(reservoir));
     records.values(starg_fps(reservoir));
 
     if (res_sub(reservoir) < 1) res_sub(reservoir) = 1;
+    // Checked once the configuration has numbered all its subbasins.
+    subbasin_records[reservoir] = {io::file_name(reservoir_unit), subbasin_line};
     if (ndtargr(reservoir) < 1) ndtargr(reservoir) = 15;
     // Median particle size of the sediment, micrometres.
     if (particle_size <= 0.0f) particle_size = 10.0f;

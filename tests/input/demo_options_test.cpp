@@ -59,6 +59,18 @@ TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecor
         {"demo.bsn", 58, "2", "tavisk: demo.bsn line 58: the channel routing method IRTE is 2"},
         {"demo.bsn", 63, "3", "tavisk: demo.bsn line 63: the in-stream water quality option IWQ is 3"},
         {"demo.bsn", 63, "-1", "tavisk: demo.bsn line 63: the in-stream water quality option IWQ is -1"},
+        // A curve number code above 2 kept the first day's retention for the
+        // whole run.
+        {"demo.bsn", 68, "3", "tavisk: demo.bsn line 68: the curve number method ICN is 3"},
+        // An outflow method outside 0 to 4 released only the minimum outflow,
+        // and the reservoir stored its water above the emergency spillway.
+        {"outlet.res", 14, "5", "tavisk: outlet.res line 14: the outflow method IRESCO is 5"},
+        // A negative initial volume gave the lake no surface area: NaN in
+        // output.rsv.
+        {"outlet.res", 9, "-50.0", "tavisk: outlet.res line 9: the initial volume RES_VOL is -50 (10^4 m3): it must not be negative"},
+        // A subbasin the configuration does not have gave the reservoir the
+        // rain and evaporation of an empty subbasin slot.
+        {"outlet.res", 2, "4", "tavisk: outlet.res line 2: the subbasin of the reservoir RES_SUB is 4, but the configuration has 3 subbasins"},
         // A weather source other than measured or generated filled nothing:
         // no rain fell, or the air had no temperature, radiation, humidity or
         // wind.
@@ -67,6 +79,12 @@ TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecor
         {"file.cio", 25, "3", "tavisk: file.cio line 25: the solar radiation source is 3"},
         {"file.cio", 27, "3", "tavisk: file.cio line 27: the relative humidity source is 3"},
         {"file.cio", 29, "0", "tavisk: file.cio line 29: the wind speed source is 0"},
+        // A run of no years simulated nothing and ended as completed; a
+        // negative count left the year tables without a year.
+        {"file.cio", 8, "0", "tavisk: file.cio line 8: the number of simulated years NBYR is 0: it must be 1 or more"},
+        {"file.cio", 8, "-3", "tavisk: file.cio line 8: the number of simulated years NBYR is -3"},
+        // A cycling code whose 100 draws a unit overflow a 32-bit count.
+        {"file.cio", 13, "20000001", "tavisk: file.cio line 13: the random-number cycling code IGEN is 20000001: it must lie within -20000000 to 20000000"},
         // A first day past the end of the year read the weather of later days
         // into the run, and a last day past it simulated days of no calendar.
         {"file.cio", 10, "366", "tavisk: file.cio line 10: the first simulated day IDAF is 366, but 2015 has 365 days"},

@@ -311,6 +311,9 @@ TEST_F(ReadbsnTest, ARequiredRecordThatIsMissingOrMalformedStopsTheRun) {
         {11, "PT       ipet", "tavisk: valley.bsn line 11: expected an integer"},
         {67, "   11    irtpest", "tavisk: valley.bsn line 67: routed pesticide IRTPEST 11 is not in the pesticide database (1 to 10"},
         {67, "   -1    irtpest", "tavisk: valley.bsn line 67: routed pesticide IRTPEST -1"},
+        {68, "    3    icn", "tavisk: valley.bsn line 68: the curve number method ICN is 3: it must be 0"},
+        {65, "1.500    trnsrch", "tavisk: valley.bsn line 65: the deep-aquifer share of the transmission losses TRNSRCH is 1.5: it must lie within 0 and 1"},
+        {65, "-0.1     trnsrch", "tavisk: valley.bsn line 65: the deep-aquifer share of the transmission losses TRNSRCH is -0.1"},
         {0, "", "tavisk: valley.bsn line 41: the file ends before this line, which should hold item 1"},
     };
     for (const auto& c : cases) {
@@ -324,6 +327,15 @@ TEST_F(ReadbsnTest, ARequiredRecordThatIsMissingOrMalformedStopsTheRun) {
         EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
         io::close_all();
     }
+}
+
+// A curve number code of 0 or below is the soil-moisture method: it is
+// accepted as read.
+TEST_F(ReadbsnTest, ACurveNumberCodeBelowZeroIsTheSoilMoistureMethod) {
+    std::vector<std::string> r = basin_records();
+    r[67] = "   -1    icn";
+    read_basin(r);
+    EXPECT_EQ(icn, -1);
 }
 
 TEST_F(ReadbsnTest, ASecondReadingOfAShortFileGivesWhatAFirstReadingGives) {

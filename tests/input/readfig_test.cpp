@@ -341,6 +341,12 @@ TEST_F(ConfigurationTest, NumbersThatWouldLeaveTheStoreStopTheRun) {
         {{normal_line(5, 3, 1, 21)}, "config.fig line 1: second input location 21 is outside 1 to 20"},
         {{normal_line(1, 3, 5), file_line("sub.sub")}, "config.fig line 1: subbasin number 5 is outside 1 to 4"},
         {{normal_line(2, 3, 1, 0), file_line("r.rte s.swq")}, "config.fig line 1: inflow location 0 is outside 1 to 20"},
+        // Digits without a point carry one decimal: 25 is 2.5, more than the
+        // whole inflow, and the channel would take a negative share.
+        {{normal_line(2, 3, 1, 2, 0, "25"), file_line("r.rte s.swq")},
+         "config.fig line 1: the share of the inflow spread over the subbasin (the real argument) is 2.5: it must lie within 0 and 1"},
+        {{normal_line(2, 3, 1, 2, 0, "-0.5"), file_line("r.rte s.swq")},
+         "config.fig line 1: the share of the inflow spread over the subbasin (the real argument) is -0.5"},
         {{normal_line(3, 3, 2, 1), file_line("r.res")}, "config.fig line 1: reservoir number 2 is outside 1 to 1"},
         {{normal_line(6, 3, 3), file_line("h.dat")}, "config.fig line 1: hourly inlet number 3 is outside 1 to 2"},
         {{normal_line(4, 1, 3, 1, 2, "5", 1, 101), file_line("  1  12   5")}, "config.fig line 1: transfer number 101 is outside 1 to 100"},

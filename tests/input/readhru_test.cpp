@@ -123,6 +123,23 @@ TEST_F(ReadhruTest, BadOptionalValueKeepsItsValueAndMandatoryOneStops) {
 
 }
 
+// A pothole that takes more than all of an HRU's surface runoff would leave
+// the HRU negative runoff; the share stops the run at its record.
+TEST_F(ReadhruTest, APotholeShareBeyondOneStopsTheRun) {
+    std::vector<std::string> values = mandatory;
+    for (const char* value : {"0", "0", "0", "0", "0", "0"}) values.push_back(value);  // records 9-14
+    values.push_back("1.5");                                                             // record 15
+    open_file(108, "hru.hru", records(values));
+    ihru = 1;
+    EXPECT_EQ(stop_message([] { readhru(); }),
+              "tavisk: hru.hru line 15: the share of the surface runoff draining into the pothole POT_FR is 1.5: it "
+              "must lie within -1 and 1");
+    io::close_all();
+    values.back() = "-1";
+    read(values);
+    EXPECT_FLOAT_EQ(pot_fr(1), -1.0f);
+}
+
 TEST_F(ReadhruTest, AMandatoryRecordMissingOrMalformedStopsTheRun) {
     std::vector<std::string> rough = mandatory;
     rough[3] = "rough";
@@ -190,6 +207,15 @@ TEST_F(ReadgwTest, AMandatoryRecordMissingOrMalformedStopsTheRun) {
          "tavisk: hru.gw line 5: the file ends before this line, which should hold item 1 of the read"},
         {"recession constant not a number", {"100", "500", "31", "fast"},
          "tavisk: hru.gw line 5: expected a real number for item 1, found \"fast\""},
+        // A negative recession constant grew the baseflow past the recharge;
+        // a deep share outside 0 to 1 left the shallow aquifer a negative
+        // share of the recharge, or more than all of it.
+        {"negative recession constant", {"100", "500", "31", "-0.05", "0", "0.02", "1", "0.05"},
+         "tavisk: hru.gw line 5: the baseflow recession constant ALPHA_BF is -0.05: it must not be negative"},
+        {"deep share above 1", {"100", "500", "31", "0.048", "0", "0.02", "1", "1.5"},
+         "tavisk: hru.gw line 9: the deep percolation fraction RCHRG_DP is 1.5: it must lie within 0 and 1"},
+        {"negative deep share", {"100", "500", "31", "0.048", "0", "0.02", "1", "-0.2"},
+         "tavisk: hru.gw line 9: the deep percolation fraction RCHRG_DP is -0.2: it must lie within 0 and 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

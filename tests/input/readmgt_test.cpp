@@ -407,8 +407,8 @@ TEST_F(ReadmgtTest, MissingOrMalformedRecordsStopTheRun) {
 }
 
 // Periods of several days must last a day at least, and an automatic
-// irrigation efficiency cannot be negative: the message names the file and
-// the record.
+// irrigation efficiency cannot be negative, nor a fertiliser's surface share
+// exceed 1: the message names the file and the record.
 TEST_F(ReadmgtTest, PeriodsWithoutDaysAndNegativeEfficienciesStopTheRun) {
     Header h;
     struct Case {
@@ -418,10 +418,64 @@ TEST_F(ReadmgtTest, PeriodsWithoutDaysAndNegativeEfficienciesStopTheRun) {
     for (const Case& c : {Case{Op{5, 1, 0, 9, 0, 1, 0, 40, 5, 10}, "line 31: grazing lasts 0 days (columns 20-23)"},
                           Case{Op{5, 1, 0, 14, -2, 2, 0, 12}, "line 31: continuous fertilisation lasts -2 days"},
                           Case{Op{5, 1, 0, 15, 7, 0, 3, 0.5f}, "line 31: continuous pesticide application lasts 0"},
-                          Case{Op{5, 1, 0, 10, 1, 0, 0, 0.9f, -0.5f}, "line 31: irrigation efficiency -0.5"}}) {
+                          Case{Op{5, 1, 0, 10, 1, 0, 0, 0.9f, -0.5f}, "line 31: irrigation efficiency -0.5"},
+                          // The layer below the surface would take 1 - 20 of the fertiliser.
+                          Case{Op{5, 1, 0, 3, 1, 0, 0, 150, 20},
+                               "line 31: the share of the fertiliser applied to the surface layer is 20 (columns 45-50): it must not exceed 1"},
+                          Case{Op{5, 1, 0, 11, 1, 0, 0, 0.9f, 0, 0, 0, 1.5f},
+                               "line 31: the share of the fertiliser applied to the surface layer is 1.5 (columns 69-74)"}}) {
         const std::string message = stop_reading(h, {c.op, end_of_year()});
         EXPECT_NE(message.find("hru.mgt " + std::string(c.expected)), std::string::npos) << message;
     }
+}
+
+// A fertiliser whose ammonium share or whose share of bacteria in solution
+// lies outside 0 to 1 would put negative nitrate or sorbed bacteria into the
+// soil: the operation that names it stops the run.
+TEST_F(ReadmgtTest, AFertiliserWithSharesOutsideZeroToOneCannotBeApplied) {
+    fnh3n(2) = 1.4f;
+    fertnm(2) = Text<8>("UreaX");
+    bactkddb(3) = -0.5f;
+    Header h;
+    EXPECT_NE(stop_reading(h, {Op{5, 1, 0, 3, 2, 0, 0, 150}, end_of_year()})
+                  .find("hru.mgt line 31: fertiliser 2 UreaX (columns 20-23) has an ammonium share of the mineral "
+                        "nitrogen of 1.4 in the fertiliser database: it must lie within 0 and 1"),
+              std::string::npos);
+    EXPECT_NE(stop_reading(h, {Op{5, 1, 0, 9, 5, 3, 0, 40, 5, 10}, end_of_year()})
+                  .find("fertiliser 3 (columns 25-27) has a share of the bacteria that goes into the soil solution of -0.5"),
+              std::string::npos);
+    // A sound fertiliser is applied.
+    fnh3n(1) = 1.0f;
+    bactkddb(1) = 0.0f;
+    read(h, {Op{5, 1, 0, 3, 1, 0, 0, 150}, end_of_year()});
+    EXPECT_EQ(ifrttyp(1, 1, 1), 1);
+}
+
+// A mixing efficiency moves that share of every soil pool (and takes it from
+// the soil bacteria): above 1, or for an implement below 0, layers and
+// bacteria would be left negative. The tillage entry is checked where an
+// operation names it, so a database entry that no schedule uses does no harm.
+TEST_F(ReadmgtTest, MixingEfficienciesOutsideZeroToOneStopTheRun) {
+    effmix(2) = 1.5f;
+    tillnm(2) = Text<8>("Rotavate");
+    effmix(3) = -0.1f;
+    effmix(4) = 1.0f;
+    Header h;
+    EXPECT_NE(stop_reading(h, {Op{5, 1, 0, 6, 2}, end_of_year()})
+                  .find("hru.mgt line 31: tillage implement 2 Rotavate (columns 20-23) has a mixing efficiency of 1.5 in "
+                        "the tillage database: it must lie within 0 and 1"),
+              std::string::npos);
+    EXPECT_NE(stop_reading(h, {Op{5, 1, 0, 6, 3}, end_of_year()}).find("tillage implement 3"), std::string::npos);
+    Header mixing;
+    mixing.biomix = 1.2f;
+    EXPECT_NE(stop_reading(mixing, {}).find("hru.mgt line 10: the biological mixing efficiency BIOMIX is 1.2: it must "
+                                            "not exceed 1"),
+              std::string::npos);
+    // Full mixing is accepted, by an implement and biologically.
+    mixing.biomix = 1.0f;
+    read(mixing, {Op{5, 1, 0, 6, 4}, end_of_year()});
+    EXPECT_EQ(idtill(1, 1, 1), 4);
+    EXPECT_FLOAT_EQ(biomix(1), 1.0f);
 }
 
 // Only a pothole HRU impounds: on any other HRU an impound entry leaves its

@@ -123,6 +123,29 @@ TEST_F(ReadpndTest, WetlandNutrientsAreFormedOnTheVolumeItStartsWith) {
     EXPECT_FLOAT_EQ(wet_fr(2), 0.0f);
 }
 
+// A pond or wetland that drains more than the whole HRU would take more
+// water than the HRU yields: the share stops the run at its record, although
+// the file is otherwise read without stopping.
+TEST_F(ReadpndTest, AShareOfTheHruAboveOneStopsTheRun) {
+    std::vector<std::string> pond = wetland_file("6");
+    pond[0] = "1.5";
+    open_file(104, "sub.pnd", pond_text(pond));
+    EXPECT_EQ(stop_message([] { readpnd(); }),
+              "tavisk: sub.pnd line 3: the fraction of the HRU area draining into the pond PND_FR is 1.5: it must not exceed 1");
+    io::close_all();
+    std::vector<std::string> wetland = wetland_file("6");
+    wetland[26] = "2";
+    open_file(104, "sub.pnd", pond_text(wetland));
+    EXPECT_EQ(stop_message([] { readpnd(); }),
+              "tavisk: sub.pnd line 29: the fraction of the HRU area draining into the wetland WET_FR is 2: it must not exceed 1");
+    io::close_all();
+    // The whole HRU may drain into them.
+    pond[0] = "1";
+    open_file(104, "sub.pnd", pond_text(pond));
+    readpnd();
+    EXPECT_FLOAT_EQ(pnd_fr(2), 1.0f);
+}
+
 TEST_F(ReadpndTest, WaterUseIsReadByHalfYearsAndCopiedToEveryHru) {
     auto half = [](float first) {
         std::string line;

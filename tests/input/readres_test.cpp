@@ -176,6 +176,50 @@ TEST_F(ReadresTest, AMissingMeasuredOutflowFileStopsTheRun) {
     }
 }
 
+// An outflow method that is none of the five stops at its record: the
+// reservoir would keep every drop above the emergency spillway; so do a
+// negative initial volume, whose surface area has no value, and a returning
+// share of the water use outside 0 to 1, which would create or lose water. A subbasin
+// that the configuration does not hold stops, at its record, once the whole
+// configuration has numbered its subbasins: the reservoir would take its
+// rain and evaporation from a subbasin slot without HRUs.
+TEST_F(ReadresTest, ASubbasinOrOutflowMethodOutsideItsRangeStopsAtItsRecord) {
+    struct Case {
+        int record;  // index into the records
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {{1, "    6", "lake1.res line 2: the subbasin of the reservoir RES_SUB is 6, but the configuration has 5 subbasins"},
+                          {13, "    5", "lake1.res line 14: the outflow method IRESCO is 5: it must be 0"},
+                          {13, "   -1", "lake1.res line 14: the outflow method IRESCO is -1: it must be 0"},
+                          {8, "-50.0", "lake1.res line 9: the initial volume RES_VOL is -50 (10^4 m3): it must not be negative"},
+                          {36, "  1.5", "lake1.res line 37: the returning share of the consumptive use WURTNF is 1.5: it must lie within 0 and 1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        create_store();
+        detail::forget_reservoir_subbasins();
+        i = 1;
+        std::vector<std::string> r = reservoir_records("    0");
+        r[static_cast<std::size_t>(c.record)] = c.value;
+        open_file(105, "lake1.res", lines(r));
+        const std::string message = stop_message([] {
+            readres();
+            detail::require_reservoir_subbasins(5);
+        });
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        io::close_all();
+    }
+    // The last subbasin and the last method are accepted.
+    create_store();
+    detail::forget_reservoir_subbasins();
+    std::vector<std::string> r = reservoir_records("    4");
+    r[1] = "    5";
+    read_reservoir(r);
+    detail::require_reservoir_subbasins(5);
+    EXPECT_EQ(res_sub(1), 5);
+    EXPECT_EQ(iresco(1), 4);
+}
+
 TEST_F(ReadresTest, TheDailyOutflowFileStaysOpenAtItsFirstDay) {
     write_file("lake1_day.dat", lines({"Measured daily outflow", "  1250", "  1300"}));
     read_reservoir(reservoir_records("    3"));
