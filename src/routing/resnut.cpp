@@ -171,7 +171,7 @@ void resbact() {
     const std::int32_t j = inum1;
     // Reservoirs carry no water temperature of their own: the water is taken
     // at the temperature that the air of the reservoir's subbasin gives it.
-    float t = 5.0f + 0.75f * tmpav(hru1(res_sub(j)));
+    float t = 5.0f + 0.75f * tmpav(detail::weather_hru(res_sub(j)));
     if (t <= 0.0f) t = 0.1f;
     // The water stored in the reservoir when the die-off runs.
     reswtr = res_vol(j);

@@ -197,6 +197,11 @@ int monthly_reach_item(int daily_item) {
     return 0;
 }
 
+int weather_hru(int sub) {
+    if (sub >= 1 && sub <= hru1.extent(1) && hru1(sub) >= 1 && hrutot(sub) >= 1) return hru1(sub);
+    return 1;
+}
+
 }  // namespace detail
 
 void rchinit() {

@@ -45,6 +45,11 @@ namespace detail {
 // The item of the reach's monthly sums rchmono that daily item n of rchdy is
 // added into (0 for an item that is not summed).
 int monthly_reach_item(int daily_item);
+// The HRU whose day of weather (air temperature, radiation, day length) the
+// water of a reach or reservoir in subbasin `sub` takes: the subbasin's first
+// HRU; for a subbasin without HRUs (or a number no subbasin has), which has no
+// weather of its own, the basin's first HRU.
+int weather_hru(int sub);
 }  // namespace detail
 
 // ---- Channel water routing: rtday, rtmusk, rthourly, rthmusk ----

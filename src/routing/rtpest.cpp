@@ -185,7 +185,7 @@ void rthpest() {
 void rtbact() {
     const std::int32_t j = inum1;
     const float routed = 1.0f - rnum1;
-    float t = 5.0f + 0.75f * tmpav(hru1(j));
+    float t = 5.0f + 0.75f * tmpav(detail::weather_hru(j));
     if (t <= 0.0f) t = 0.1f;
     const float share_of_day = std::min(1.0f, rttime / 24.0f);
     const float inflow_water = routed * varoute(2, inum2);

@@ -301,7 +301,7 @@ float oxygen_limit(float& dox) {
 
 void watqual() {
     const std::int32_t j = inum1;
-    const std::int32_t k1 = hru1(j);
+    const std::int32_t k1 = detail::weather_hru(j);
     const float routed = 1.0f - rnum1;
     const float inflow_water = routed * varoute(2, inum2);
     const float water = inflow_water + rchwtr;
@@ -345,7 +345,7 @@ void watqual() {
 
 void watqual2() {
     const std::int32_t j = inum1;
-    const std::int32_t k1 = hru1(j);
+    const std::int32_t k1 = detail::weather_hru(j);
     const float routed = 1.0f - rnum1;
     const float inflow_water = routed * varoute(2, inum2);
     const detail::Nutrients inflow = detail::routed_nutrients(inum2, routed);
@@ -439,7 +439,7 @@ void watqual2() {
 
 void hhwatqual() {
     const std::int32_t j = inum1;
-    const std::int32_t k1 = hru1(j);
+    const std::int32_t k1 = detail::weather_hru(j);
     const float routed = 1.0f - rnum1;
     WaterQuality stored = detail::reach_quality(j);
     for (int hour = 1; hour <= 24; ++hour) {

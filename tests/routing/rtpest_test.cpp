@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "constituent_fixture.hpp"
+#include "routing/routing.hpp"
 
 namespace tavisk::testing {
 namespace {
@@ -128,6 +129,26 @@ TEST_F(ReachPesticide, BacteriaDieOffOverAtMostOneDay) {
     rtbact();
     EXPECT_EQ(rch_bactp(1), 0.0f);
     EXPECT_EQ(rch_bactlp(1), 0.0f);
+}
+
+// A subbasin without HRUs has no weather of its own: its reach's water takes
+// the air temperature of the basin's first HRU (here 20 degrees, so the
+// die-off rates stand as given) instead of reading an HRU that does not exist.
+TEST_F(ReachPesticide, TheReachOfASubbasinWithoutHrusTakesTheBasinsFirstHruTemperature) {
+    hru1(1) = 0;
+    hrutot(1) = 0;
+    tmpav(1) = 20.0f;
+    thbact = 1.07f;
+    wdprch = 0.5f;
+    wdlprch = 1.5f;
+    rttime = 30.0f;
+    varoute(18, 2) = 100.0f;
+    rch_bactp(1) = 10.0f;
+    rtbact();
+    EXPECT_NEAR(rch_bactp(1), std::exp(-0.5f) * (100.0f * 20000.0f + 10.0f * 5000.0f) / 25000.0f, 1e-3f);
+    EXPECT_EQ(detail::weather_hru(1), 1);
+    EXPECT_EQ(detail::weather_hru(0), 1);
+    EXPECT_EQ(detail::weather_hru(1000), 1);
 }
 
 }  // namespace
