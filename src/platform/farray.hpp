@@ -113,6 +113,24 @@ public:
     T& operator()(int i, int j, int k) requires(Rank == 3) { return data_[offset3(i, j, k)]; }
     const T& operator()(int i, int j, int k) const requires(Rank == 3) { return data_[offset3(i, j, k)]; }
 
+    // Asks the processor to fetch the cache line of element (i, j, k) ahead of
+    // its use; a hint only, and none for an index outside the extents.
+    void prefetch(int i, int j, int k) const noexcept requires(Rank == 3) {
+        if (static_cast<std::uint32_t>(i - 1) >= static_cast<std::uint32_t>(extent_[0]) ||
+            static_cast<std::uint32_t>(j - 1) >= static_cast<std::uint32_t>(extent_[1]) ||
+            static_cast<std::uint32_t>(k - 1) >= static_cast<std::uint32_t>(extent_[2]))
+            return;
+        const T* line = data_.get() + (i - 1) + static_cast<std::int64_t>(j - 1) * stride1_ +
+                        static_cast<std::int64_t>(k - 1) * stride2_;
+#if defined(__x86_64__)
+        // The compiler drops some __builtin_prefetch calls of a row of them as
+        // having no effect; the instruction itself stays.
+        asm volatile("prefetcht0 %0" : : "m"(*line));
+#else
+        __builtin_prefetch(line);
+#endif
+    }
+
     // The elements (1..extent(1), j) of a rank-2 array: contiguous.
     std::span<T> column(int j) requires(Rank == 2) {
         check(2, j);

@@ -205,6 +205,60 @@ void land_day(std::int32_t j) {
     watbal();
 }
 
+// The value of a counter of HRU j, or 0 for an HRU outside the array: the
+// look-ahead never stops a run.
+std::int32_t held(const FArray<std::int32_t, 1>& counter, std::int32_t j) {
+    return static_cast<std::uint32_t>(j - 1) < static_cast<std::uint32_t>(counter.extent(1)) ? counter.data()[j - 1] : 0;
+}
+
+// The schedule entries that the day of an HRU reads lie in some thirty
+// arrays, one or two HRUs to a cache line of each, and the pass over all HRUs
+// of the day before has pushed them out of the caches: asking for the lines
+// of the next HRU while this one runs hides most of the wait on memory.
+// A hint only: nothing is read into the store or changed.
+void prefetch_schedule(std::int32_t j) {
+    const std::int32_t year = held(nro, j);
+    const std::int32_t crop = held(icr, j);
+    idplt.prefetch(1, 1, j);
+    iairr.prefetch(year, held(nair, j), j);
+    phuai.prefetch(year, held(nair, j), j);
+    iafer.prefetch(year, held(nafert, j), j);
+    phuaf.prefetch(year, held(nafert, j), j);
+    ifert.prefetch(year, held(nfert, j), j);
+    phun.prefetch(year, held(nfert, j), j);
+    ipst.prefetch(year, held(npest, j), j);
+    phupst.prefetch(year, held(npest, j), j);
+    irelease.prefetch(year, held(nrelease, j), j);
+    phuimp.prefetch(year, held(nrelease, j), j);
+    imp_trig.prefetch(year, held(nrelease, j), j);
+    icfert.prefetch(year, held(ncf, j), j);
+    phucf.prefetch(year, held(ncf, j), j);
+    ifrt_freq.prefetch(year, held(ncf, j), j);
+    fert_days.prefetch(year, held(ncf, j), j);
+    icpest.prefetch(year, held(ncpest, j), j);
+    phucp.prefetch(year, held(ncpest, j), j);
+    ipst_freq.prefetch(year, held(ncpest, j), j);
+    pest_days.prefetch(year, held(ncpest, j), j);
+    igraz.prefetch(year, held(ngr, j), j);
+    phug.prefetch(year, held(ngr, j), j);
+    iplant.prefetch(year, crop + 1, j);
+    phup.prefetch(year, crop + 1, j);
+    idplt.prefetch(year, crop, j);
+    ihv.prefetch(year, crop, j);
+    phuh.prefetch(year, crop, j);
+    ikill.prefetch(year, crop, j);
+    phuk.prefetch(year, crop, j);
+    ihvo.prefetch(year, held(ncut, j), j);
+    phuho.prefetch(year, held(ncut, j), j);
+    iop.prefetch(year, held(ntil, j), j);
+    phut.prefetch(year, held(ntil, j), j);
+    if (held(irrsc, j) > 2) {
+        iir.prefetch(year, held(nirr, j), j);
+        phuirr.prefetch(year, held(nirr, j), j);
+        auto_wstr.prefetch(year, held(nair, j), j);
+    }
+}
+
 }  // namespace
 
 void varinit() {
@@ -272,6 +326,7 @@ void subbasin() {
     }
     for (iihru = 1; iihru <= hrutot(s); ++iihru) {
         const std::int32_t j = ihru;
+        prefetch_schedule(j + 1);
         varinit();
         if (open_water(j)) {
             open_water_day(j);
