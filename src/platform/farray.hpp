@@ -141,6 +141,15 @@ public:
         return std::span<const T>(data_.get() + static_cast<std::int64_t>(j - 1) * stride1_, static_cast<std::size_t>(extent_[0]));
     }
 
+    // The first `rows` elements of column j of a rank-2 array, checked once
+    // (j, and rows against the first extent): a run of sums down one column
+    // then needs no check of each element.
+    std::span<T> column(int j, int rows) requires(Rank == 2) {
+        check(2, j);
+        if (rows > 0) check(1, rows);
+        return std::span<T>(data_.get() + static_cast<std::int64_t>(j - 1) * stride1_, static_cast<std::size_t>(rows > 0 ? rows : 0));
+    }
+
 private:
     void check([[maybe_unused]] int dimension, [[maybe_unused]] int index) const {
 #ifndef TAVISK_UNCHECKED_INDEX
