@@ -161,13 +161,15 @@ private:
     std::size_t offset2(int i, int j) const {
         check(1, i);
         check(2, j);
-        return static_cast<std::size_t>((i - 1) + static_cast<std::int64_t>(j - 1) * stride1_);
+        // The first extent is the stride of the second index: the check has
+        // loaded it already.
+        return static_cast<std::size_t>((i - 1) + static_cast<std::int64_t>(j - 1) * extent_[0]);
     }
     std::size_t offset3(int i, int j, int k) const {
         check(1, i);
         check(2, j);
         check(3, k);
-        return static_cast<std::size_t>((i - 1) + static_cast<std::int64_t>(j - 1) * stride1_ +
+        return static_cast<std::size_t>((i - 1) + static_cast<std::int64_t>(j - 1) * extent_[0] +
                                         static_cast<std::int64_t>(k - 1) * stride2_);
     }
     void swap(FArray& other) noexcept {
