@@ -269,7 +269,16 @@ void varinit() {
     snoprev = sno_hru(j);
     shallstp = shallst(j);
     deepstp = deepst(j);
-    for (int hour = 1; hour <= 24; ++hour) hhprecip(hour) = hhsubp(j, hour);
+    {
+        // The HRU's 24 hourly rains, row j of hhsubp: both ends of the row and
+        // of hhprecip checked once, then copied with the row's stride.
+        const float* from = &hhsubp(j, 1);
+        static_cast<void>(hhsubp(j, 24));
+        float* to = &hhprecip(1);
+        static_cast<void>(hhprecip(24));
+        const std::int64_t stride = hhsubp.extent(1);
+        for (int hour = 0; hour < 24; ++hour) to[hour] = from[hour * stride];
+    }
     precipdt(1) = 0.0f;
     for (int step = 1; step <= nstep; ++step) precipdt(step + 1) = rainsub(j, step);
 
