@@ -211,12 +211,14 @@ std::int32_t held(const FArray<std::int32_t, 1>& counter, std::int32_t j) {
     return static_cast<std::uint32_t>(j - 1) < static_cast<std::uint32_t>(counter.extent(1)) ? counter.data()[j - 1] : 0;
 }
 
-// The schedule entries that the day of an HRU reads lie in some thirty
-// arrays, one or two HRUs to a cache line of each, and the pass over all HRUs
-// of the day before has pushed them out of the caches: asking for the lines
-// of the next HRU while this one runs hides most of the wait on memory.
-// A hint only: nothing is read into the store or changed.
-void prefetch_schedule(std::int32_t j) {
+// The day of an HRU reads, besides values of one element per HRU, a few
+// lines of each of some sixty arrays that hold several values per HRU: its
+// schedule entries, its dated practices, its month's water use, its soil
+// layers and its monthly sums. The pass over all HRUs of the day before has
+// pushed them out of the caches; asking for the lines of the next HRU while
+// this one runs hides most of the wait on memory. A hint only: nothing is
+// read into the store or changed.
+void prefetch_next_hru(std::int32_t j) {
     const std::int32_t year = held(nro, j);
     const std::int32_t crop = held(icr, j);
     idplt.prefetch(1, 1, j);
@@ -257,6 +259,24 @@ void prefetch_schedule(std::int32_t j) {
         phuirr.prefetch(year, held(nirr, j), j);
         auto_wstr.prefetch(year, held(nair, j), j);
     }
+    // Dated practices and the month's water use.
+    const std::int32_t practice = held(ioper, j);
+    iopday.prefetch(practice, j);
+    iopyr.prefetch(practice, j);
+    mgt_ops.prefetch(practice, j);
+    wupnd.prefetch(i_mo, j);
+    wushal.prefetch(i_mo, j);
+    wudeep.prefetch(i_mo, j);
+    // The soil layers.
+    const std::int32_t layers = held(sol_nly, j);
+    for (const FArray<float, 2>* soil :
+         {&sol_z, &sol_bd, &sol_cbn, &sol_clay, &sol_por, &sol_wpmm, &sol_fc, &sol_ul, &sol_hk, &sol_st, &sol_tmp,
+          &sol_prk, &flat, &sol_no3, &sol_nh3, &sol_orgn, &sol_aorgn, &sol_fon, &sol_orgp, &sol_fop, &sol_solp,
+          &sol_actp, &sol_stap, &sol_rsd, &conv_wt})
+        soil->prefetch_column(j, layers);
+    // The monthly sums.
+    hrumono.prefetch_column(j, 67);
+    wtrmon.prefetch_column(j, 21);
 }
 
 }  // namespace
@@ -335,7 +355,7 @@ void subbasin() {
     }
     for (iihru = 1; iihru <= hrutot(s); ++iihru) {
         const std::int32_t j = ihru;
-        prefetch_schedule(j + 1);
+        prefetch_next_hru(j + 1);
         varinit();
         if (open_water(j)) {
             open_water_day(j);
