@@ -20,6 +20,7 @@ for _ in $(seq "$rounds"); do
         [ "$which" = new ] && binary=$new
         line=$("$binary" "$root/examples/demo" "$work/run" "$print" "$years")
         seconds=$(echo "$line" | awk -F', ' '{print $3}' | awk '{print $1}')
+        hru_days=$(echo "$line" | awk -F'[:,] *' '{split($2, h, " "); split($3, d, " "); print h[1] * d[1]}')
         if [ "$which" = old ]; then
             if [ -z "$best_old" ] || awk -v a="$seconds" -v b="$best_old" 'BEGIN{exit !(a < b)}'; then best_old=$seconds; fi
         else
@@ -27,6 +28,6 @@ for _ in $(seq "$rounds"); do
         fi
     done
 done
-awk -v o="$best_old" -v n="$best_new" -v y="$years" -v p="$print" 'BEGIN {
-    printf "%s printing, %s years, best of runs: old %.3f s, new %.3f s, new/old %.3f, %.1f %% less time\n", p, y, o, n, n / o, 100 * (1 - n / o)
+awk -v o="$best_old" -v n="$best_new" -v y="$years" -v p="$print" -v r="$rounds" -v hd="$hru_days" 'BEGIN {
+    printf "%s printing, %s years, best of %s runs each: old %.3f s (%.0f HRU-days/s), new %.3f s (%.0f HRU-days/s), new/old %.3f, %.1f %% less time\n", p, y, r, o, hd / o, n, hd / n, n / o, 100 * (1 - n / o)
 }'
