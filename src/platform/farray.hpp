@@ -115,6 +115,9 @@ public:
 
     // Asks the processor to fetch the cache line of an element ahead of its
     // use; a hint only, and none for an index outside the extents.
+    void prefetch(int i) const noexcept requires(Rank == 1) {
+        if (inside(0, i)) fetch_line(data_.get() + (i - 1));
+    }
     void prefetch(int i, int j) const noexcept requires(Rank == 2) {
         if (inside(0, i) && inside(1, j)) fetch_line(data_.get() + (i - 1) + static_cast<std::int64_t>(j - 1) * extent_[0]);
     }

@@ -3,6 +3,7 @@
 // land processes in their fixed order, and the plant phase.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/export.hpp"
 #include "simulation/simulation.hpp"
@@ -279,6 +280,24 @@ void prefetch_next_hru(std::int32_t j) {
     wtrmon.prefetch_column(j, 21);
 }
 
+constexpr bool one_value_per_hru(std::string_view extents) { return extents == "(mhru)"; }
+
+template <bool PerHru, class Array>
+void fetch_hru_value(const Array& array, std::int32_t j) {
+    if constexpr (PerHru && Array::rank == 1) array.prefetch(j);
+}
+
+// The arrays of one value per HRU (338 of the store) hold 16 HRUs to a cache
+// line, a new line of each every 16 HRUs: every 16th HRU asks for the lines
+// of the HRUs 16 to 31 places on, two of each array whatever its alignment.
+// A hint only, as above.
+void prefetch_hru_values(std::int32_t j) {
+#define PARM_ARRAY(type, rank, name, group, extents, start_routine, start_value) \
+    fetch_hru_value<one_value_per_hru(#extents)>(name, j);                        \
+    fetch_hru_value<one_value_per_hru(#extents)>(name, j + 15);
+#include "state/tables/store.def"
+}
+
 }  // namespace
 
 void varinit() {
@@ -356,6 +375,7 @@ void subbasin() {
     for (iihru = 1; iihru <= hrutot(s); ++iihru) {
         const std::int32_t j = ihru;
         prefetch_next_hru(j + 1);
+        if (j % 16 == 0) prefetch_hru_values(j + 16);
         varinit();
         if (open_water(j)) {
             open_water_day(j);

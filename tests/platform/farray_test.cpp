@@ -78,7 +78,10 @@ TEST(FArray, PrefetchOutsideTheExtentsIsNoStopAndChangesNothing) {
     sol_no3.allocate("test", "sol_no3", 10, 3);
     FArray<float, 2> none;
     none.allocate("test", "none", 0, 3);
+    FArray<float, 1> latq;
+    latq.allocate("test", "latq", 3);
     for (int k : {-1, 0, 1, 3, 4, 1 << 30}) {
+        latq.prefetch(k);
         iairr.prefetch(2, 4, k);
         iairr.prefetch(k, k, 3);
         sol_no3.prefetch(k, 2);
