@@ -212,6 +212,34 @@ std::int32_t held(const FArray<std::int32_t, 1>& counter, std::int32_t j) {
     return static_cast<std::uint32_t>(j - 1) < static_cast<std::uint32_t>(counter.extent(1)) ? counter.data()[j - 1] : 0;
 }
 
+// A column of a rank-2 HRU array worth fetching ahead: one per soil layer,
+// per pesticide, or of at most 12 values (months, elevation bands); not the
+// saved copies of the start state, which only a rerun reads.
+constexpr bool short_hru_column(std::string_view name, std::string_view extents) {
+    constexpr std::string_view last = ", mhru)";
+    if (name.starts_with("orig_") || extents.size() < last.size() + 2 || !extents.ends_with(last)) return false;
+    const std::string_view first = extents.substr(1, extents.size() - last.size() - 1);
+    if (first == "mlyr" || first == "mpst") return true;
+    if (first.empty() || first.size() > 2) return false;
+    int value = 0;
+    for (char c : first) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 12;
+}
+
+template <bool Short, class Array>
+void fetch_hru_column(const Array& array, std::int32_t j) {
+    if constexpr (Short && Array::rank == 2) array.prefetch_column(j, array.extent(1));
+}
+
+void prefetch_hru_columns(std::int32_t j) {
+#define PARM_ARRAY(type, rank, name, group, extents, start_routine, start_value) \
+    fetch_hru_column<short_hru_column(#name, #extents)>(name, j);
+#include "state/tables/store.def"
+}
+
 // The day of an HRU reads, besides values of one element per HRU, a few
 // lines of each of some sixty arrays that hold several values per HRU: its
 // schedule entries, its dated practices, its month's water use, its soil
@@ -268,13 +296,9 @@ void prefetch_next_hru(std::int32_t j) {
     wupnd.prefetch(i_mo, j);
     wushal.prefetch(i_mo, j);
     wudeep.prefetch(i_mo, j);
-    // The soil layers.
-    const std::int32_t layers = held(sol_nly, j);
-    for (const FArray<float, 2>* soil :
-         {&sol_z, &sol_bd, &sol_cbn, &sol_clay, &sol_por, &sol_wpmm, &sol_fc, &sol_ul, &sol_hk, &sol_st, &sol_tmp,
-          &sol_prk, &flat, &sol_no3, &sol_nh3, &sol_orgn, &sol_aorgn, &sol_fon, &sol_orgp, &sol_fop, &sol_solp,
-          &sol_actp, &sol_stap, &sol_rsd, &conv_wt})
-        soil->prefetch_column(j, layers);
+    // The soil layers, pesticides, elevation bands and other short columns of
+    // the HRU, from the store tables.
+    prefetch_hru_columns(j);
     // The monthly sums.
     hrumono.prefetch_column(j, 67);
     wtrmon.prefetch_column(j, 21);
