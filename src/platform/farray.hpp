@@ -113,6 +113,30 @@ public:
     T& operator()(int i, int j, int k) requires(Rank == 3) { return data_[offset3(i, j, k)]; }
     const T& operator()(int i, int j, int k) const requires(Rank == 3) { return data_[offset3(i, j, k)]; }
 
+    // Asks the processor to fetch the cache line of an element ahead of its
+    // use; a hint only, and none for an index outside the extents.
+    void prefetch(int i) const noexcept requires(Rank == 1) {
+        if (inside(0, i)) fetch_line(data_.get() + (i - 1));
+    }
+    void prefetch(int i, int j) const noexcept requires(Rank == 2) {
+        if (inside(0, i) && inside(1, j)) fetch_line(data_.get() + (i - 1) + static_cast<std::int64_t>(j - 1) * extent_[0]);
+    }
+    void prefetch(int i, int j, int k) const noexcept requires(Rank == 3) {
+        if (inside(0, i) && inside(1, j) && inside(2, k))
+            fetch_line(data_.get() + (i - 1) + static_cast<std::int64_t>(j - 1) * extent_[0] +
+                       static_cast<std::int64_t>(k - 1) * stride2_);
+    }
+    // The same for the lines of the first `rows` elements of column j.
+    void prefetch_column(int j, int rows) const noexcept requires(Rank == 2) {
+        if (!inside(1, j) || rows < 1 || extent_[0] < 1) return;
+        const T* first = data_.get() + static_cast<std::int64_t>(j - 1) * extent_[0];
+        const T* last = first + (rows < extent_[0] ? rows : extent_[0]) - 1;
+        constexpr std::size_t line = 64;
+        for (auto p = reinterpret_cast<std::uintptr_t>(first) & ~(line - 1); p <= reinterpret_cast<std::uintptr_t>(last);
+             p += line)
+            fetch_line(reinterpret_cast<const char*>(p));
+    }
+
     // The elements (1..extent(1), j) of a rank-2 array: contiguous.
     std::span<T> column(int j) requires(Rank == 2) {
         check(2, j);
@@ -123,7 +147,29 @@ public:
         return std::span<const T>(data_.get() + static_cast<std::int64_t>(j - 1) * stride1_, static_cast<std::size_t>(extent_[0]));
     }
 
+    // The first `rows` elements of column j of a rank-2 array, checked once
+    // (j, and rows against the first extent): a run of sums down one column
+    // then needs no check of each element.
+    std::span<T> column(int j, int rows) requires(Rank == 2) {
+        check(2, j);
+        if (rows > 0) check(1, rows);
+        return std::span<T>(data_.get() + static_cast<std::int64_t>(j - 1) * stride1_, static_cast<std::size_t>(rows > 0 ? rows : 0));
+    }
+
 private:
+    bool inside(int dimension, int index) const noexcept {
+        return static_cast<std::uint32_t>(index - 1) < static_cast<std::uint32_t>(extent_[dimension]);
+    }
+    template <class Byte>
+    static void fetch_line(const Byte* line) noexcept {
+#if defined(__x86_64__)
+        // The compiler drops some __builtin_prefetch calls of a row of them as
+        // having no effect; the instruction itself stays.
+        asm volatile("prefetcht0 %0" : : "m"(*line));
+#else
+        __builtin_prefetch(line);
+#endif
+    }
     void check([[maybe_unused]] int dimension, [[maybe_unused]] int index) const {
 #ifndef TAVISK_UNCHECKED_INDEX
         if (__builtin_expect(static_cast<std::uint32_t>(index - 1) >= static_cast<std::uint32_t>(extent_[dimension - 1]), 0))
@@ -134,13 +180,15 @@ private:
     std::size_t offset2(int i, int j) const {
         check(1, i);
         check(2, j);
-        return static_cast<std::size_t>((i - 1) + static_cast<std::int64_t>(j - 1) * stride1_);
+        // The first extent is the stride of the second index: the check has
+        // loaded it already.
+        return static_cast<std::size_t>((i - 1) + static_cast<std::int64_t>(j - 1) * extent_[0]);
     }
     std::size_t offset3(int i, int j, int k) const {
         check(1, i);
         check(2, j);
         check(3, k);
-        return static_cast<std::size_t>((i - 1) + static_cast<std::int64_t>(j - 1) * stride1_ +
+        return static_cast<std::size_t>((i - 1) + static_cast<std::int64_t>(j - 1) * extent_[0] +
                                         static_cast<std::int64_t>(k - 1) * stride2_);
     }
     void swap(FArray& other) noexcept {

@@ -18,12 +18,34 @@ constexpr std::size_t flush_threshold = 1 << 16;
 // buffer widens it to the record's length.
 constexpr std::size_t input_buffer_size = 1 << 16;
 
+// The bytes of an input file read ahead. Its bytes are not cleared when it
+// is made or widened: every byte is read from the file before it is looked
+// at, and a project opens thousands of small files, each once.
+class ReadBuffer {
+public:
+    char* data() noexcept { return bytes_.get(); }
+    std::size_t size() const noexcept { return size_; }
+    char operator[](std::size_t k) const noexcept { return bytes_[k]; }
+    // Widens the buffer to n bytes, keeping the bytes it holds.
+    void resize(std::size_t n) {
+        if (n <= size_) return;
+        std::unique_ptr<char[]> wider(new char[n]);
+        if (size_ > 0) std::memcpy(wider.get(), bytes_.get(), size_);
+        bytes_ = std::move(wider);
+        size_ = n;
+    }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
+
 struct Unit {
     std::string name;
     // Reading: the file, the part of it in the buffer (bytes `begin` to `end`),
     // and the number of the record last returned.
     std::FILE* in = nullptr;
-    std::vector<char> buffer;
+    ReadBuffer buffer;
     std::size_t begin = 0;
     std::size_t end = 0;
     bool at_end = false;    // nothing more to read into the buffer

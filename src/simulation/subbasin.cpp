@@ -3,6 +3,7 @@
 // land processes in their fixed order, and the plant phase.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/export.hpp"
 #include "simulation/simulation.hpp"
@@ -205,6 +206,122 @@ void land_day(std::int32_t j) {
     watbal();
 }
 
+// The value of a counter of HRU j, or 0 for an HRU outside the array: the
+// look-ahead never stops a run.
+std::int32_t held(const FArray<std::int32_t, 1>& counter, std::int32_t j) {
+    return static_cast<std::uint32_t>(j - 1) < static_cast<std::uint32_t>(counter.extent(1)) ? counter.data()[j - 1] : 0;
+}
+
+// A column of a rank-2 HRU array worth fetching ahead: one per soil layer,
+// per pesticide, or of at most 12 values (months, elevation bands); not the
+// saved copies of the start state, which only a rerun reads.
+constexpr bool short_hru_column(std::string_view name, std::string_view extents) {
+    constexpr std::string_view last = ", mhru)";
+    if (name.starts_with("orig_") || extents.size() < last.size() + 2 || !extents.ends_with(last)) return false;
+    const std::string_view first = extents.substr(1, extents.size() - last.size() - 1);
+    if (first == "mlyr" || first == "mpst") return true;
+    if (first.empty() || first.size() > 2) return false;
+    int value = 0;
+    for (char c : first) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 12;
+}
+
+template <bool Short, class Array>
+void fetch_hru_column(const Array& array, std::int32_t j) {
+    if constexpr (Short && Array::rank == 2) array.prefetch_column(j, array.extent(1));
+}
+
+void prefetch_hru_columns(std::int32_t j) {
+#define PARM_ARRAY(type, rank, name, group, extents, start_routine, start_value) \
+    fetch_hru_column<short_hru_column(#name, #extents)>(name, j);
+#include "state/tables/store.def"
+}
+
+// The day of an HRU reads, besides values of one element per HRU, a few
+// lines of each of some sixty arrays that hold several values per HRU: its
+// schedule entries, its dated practices, its month's water use, its soil
+// layers and its monthly sums. The pass over all HRUs of the day before has
+// pushed them out of the caches; asking for the lines of the next HRU while
+// this one runs hides most of the wait on memory. A hint only: nothing is
+// read into the store or changed.
+void prefetch_next_hru(std::int32_t j) {
+    const std::int32_t year = held(nro, j);
+    const std::int32_t crop = held(icr, j);
+    idplt.prefetch(1, 1, j);
+    iairr.prefetch(year, held(nair, j), j);
+    phuai.prefetch(year, held(nair, j), j);
+    iafer.prefetch(year, held(nafert, j), j);
+    phuaf.prefetch(year, held(nafert, j), j);
+    ifert.prefetch(year, held(nfert, j), j);
+    phun.prefetch(year, held(nfert, j), j);
+    ipst.prefetch(year, held(npest, j), j);
+    phupst.prefetch(year, held(npest, j), j);
+    irelease.prefetch(year, held(nrelease, j), j);
+    phuimp.prefetch(year, held(nrelease, j), j);
+    imp_trig.prefetch(year, held(nrelease, j), j);
+    icfert.prefetch(year, held(ncf, j), j);
+    phucf.prefetch(year, held(ncf, j), j);
+    ifrt_freq.prefetch(year, held(ncf, j), j);
+    fert_days.prefetch(year, held(ncf, j), j);
+    icpest.prefetch(year, held(ncpest, j), j);
+    phucp.prefetch(year, held(ncpest, j), j);
+    ipst_freq.prefetch(year, held(ncpest, j), j);
+    pest_days.prefetch(year, held(ncpest, j), j);
+    igraz.prefetch(year, held(ngr, j), j);
+    phug.prefetch(year, held(ngr, j), j);
+    iplant.prefetch(year, crop + 1, j);
+    phup.prefetch(year, crop + 1, j);
+    idplt.prefetch(year, crop, j);
+    ihv.prefetch(year, crop, j);
+    phuh.prefetch(year, crop, j);
+    ikill.prefetch(year, crop, j);
+    phuk.prefetch(year, crop, j);
+    ihvo.prefetch(year, held(ncut, j), j);
+    phuho.prefetch(year, held(ncut, j), j);
+    iop.prefetch(year, held(ntil, j), j);
+    phut.prefetch(year, held(ntil, j), j);
+    if (held(irrsc, j) > 2) {
+        iir.prefetch(year, held(nirr, j), j);
+        phuirr.prefetch(year, held(nirr, j), j);
+        auto_wstr.prefetch(year, held(nair, j), j);
+    }
+    // Dated practices and the month's water use.
+    const std::int32_t practice = held(ioper, j);
+    iopday.prefetch(practice, j);
+    iopyr.prefetch(practice, j);
+    mgt_ops.prefetch(practice, j);
+    wupnd.prefetch(i_mo, j);
+    wushal.prefetch(i_mo, j);
+    wudeep.prefetch(i_mo, j);
+    // The soil layers, pesticides, elevation bands and other short columns of
+    // the HRU, from the store tables.
+    prefetch_hru_columns(j);
+    // The monthly sums.
+    hrumono.prefetch_column(j, 67);
+    wtrmon.prefetch_column(j, 21);
+}
+
+constexpr bool one_value_per_hru(std::string_view extents) { return extents == "(mhru)"; }
+
+template <bool PerHru, class Array>
+void fetch_hru_value(const Array& array, std::int32_t j) {
+    if constexpr (PerHru && Array::rank == 1) array.prefetch(j);
+}
+
+// The arrays of one value per HRU (338 of the store) hold 16 HRUs to a cache
+// line, a new line of each every 16 HRUs: every 16th HRU asks for the lines
+// of the HRUs 16 to 31 places on, two of each array whatever its alignment.
+// A hint only, as above.
+void prefetch_hru_values(std::int32_t j) {
+#define PARM_ARRAY(type, rank, name, group, extents, start_routine, start_value) \
+    fetch_hru_value<one_value_per_hru(#extents)>(name, j);                        \
+    fetch_hru_value<one_value_per_hru(#extents)>(name, j + 15);
+#include "state/tables/store.def"
+}
+
 }  // namespace
 
 void varinit() {
@@ -215,7 +332,16 @@ void varinit() {
     snoprev = sno_hru(j);
     shallstp = shallst(j);
     deepstp = deepst(j);
-    for (int hour = 1; hour <= 24; ++hour) hhprecip(hour) = hhsubp(j, hour);
+    {
+        // The HRU's 24 hourly rains, row j of hhsubp: both ends of the row and
+        // of hhprecip checked once, then copied with the row's stride.
+        const float* from = &hhsubp(j, 1);
+        static_cast<void>(hhsubp(j, 24));
+        float* to = &hhprecip(1);
+        static_cast<void>(hhprecip(24));
+        const std::int64_t stride = hhsubp.extent(1);
+        for (int hour = 0; hour < 24; ++hour) to[hour] = from[hour * stride];
+    }
     precipdt(1) = 0.0f;
     for (int step = 1; step <= nstep; ++step) precipdt(step + 1) = rainsub(j, step);
 
@@ -272,6 +398,8 @@ void subbasin() {
     }
     for (iihru = 1; iihru <= hrutot(s); ++iihru) {
         const std::int32_t j = ihru;
+        prefetch_next_hru(j + 1);
+        if (j % 16 == 0) prefetch_hru_values(j + 16);
         varinit();
         if (open_water(j)) {
             open_water_day(j);

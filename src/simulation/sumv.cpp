@@ -1,6 +1,8 @@
 // Daily sums of an HRU: its values of the day are added to its monthly sums,
 // to those of its ponds, wetland and pothole, to the basin's daily sums (or
 // the forecast sums) and to the pesticide loads of the HRU and the basin.
+#include <span>
+
 #include "platform/export.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
@@ -15,71 +17,74 @@ void hru_monthly_sums(std::int32_t j) {
     // An HRU of no area (a zero fraction in its HRU file) yields no sediment
     // per hectare.
     const float sediment_per_ha = hru_ha(j) > 0.0f ? sedyld(j) / hru_ha(j) : 0.0f;
-    hrumono(1, j) += subp(j);
-    hrumono(2, j) += snofall;
-    hrumono(3, j) += snomlt;
-    hrumono(4, j) += qday + tloss;
-    hrumono(5, j) += latq(j);
-    hrumono(6, j) += gw_q(j);
-    hrumono(7, j) += revapday;
-    hrumono(8, j) += gwseep;
-    hrumono(9, j) += rchrg(j);
-    hrumono(10, j) += qdr(j);
-    hrumono(11, j) += sepbtm(j);
-    hrumono(12, j) += etday;
-    hrumono(13, j) += tloss;
-    hrumono(14, j) += sediment_per_ha;
-    hrumono(15, j) += ep_day;
-    hrumono(16, j) += es_day;
-    hrumono(17, j) += cfertn;
-    hrumono(18, j) += cfertp;
-    hrumono(19, j) += surfq(j);
-    hrumono(20, j) += cnday(j);
-    hrumono(21, j) += sol_cnsw(j);
+    // The HRU's column of sums, its index checked once for all 67 sums.
+    const std::span<float> column = hrumono.column(j, 67);
+    auto sum = [column](int k) -> float& { return column[static_cast<std::size_t>(k - 1)]; };
+    sum(1) += subp(j);
+    sum(2) += snofall;
+    sum(3) += snomlt;
+    sum(4) += qday + tloss;
+    sum(5) += latq(j);
+    sum(6) += gw_q(j);
+    sum(7) += revapday;
+    sum(8) += gwseep;
+    sum(9) += rchrg(j);
+    sum(10) += qdr(j);
+    sum(11) += sepbtm(j);
+    sum(12) += etday;
+    sum(13) += tloss;
+    sum(14) += sediment_per_ha;
+    sum(15) += ep_day;
+    sum(16) += es_day;
+    sum(17) += cfertn;
+    sum(18) += cfertp;
+    sum(19) += surfq(j);
+    sum(20) += cnday(j);
+    sum(21) += sol_cnsw(j);
     // 22: irrigation, added by the irrigation itself.
-    hrumono(23, j) += shallirr(j);
-    hrumono(24, j) += deepirr(j);
-    hrumono(25, j) += pet_day;
-    hrumono(26, j) += grazn;
-    hrumono(27, j) += grazp;
-    hrumono(28, j) += auton;
-    hrumono(29, j) += autop;
-    hrumono(30, j) += sol_tmp(2, j);
-    hrumono(31, j) += 1.0f - strsw(j);
-    hrumono(32, j) += 1.0f - strstmp(j);
-    hrumono(33, j) += 1.0f - strsn(j);
-    hrumono(34, j) += 1.0f - strsp(j);
-    hrumono(35, j) += sedorgn(j);
-    hrumono(36, j) += sedorgp(j);
-    hrumono(37, j) += surqno3(j);
-    hrumono(38, j) += latno3(j);
-    hrumono(39, j) += surqsolp(j);
-    hrumono(40, j) += nplnt(j);
-    hrumono(41, j) += percn(j);
-    hrumono(42, j) += pplnt(j);
-    hrumono(43, j) += rmp1tl;
-    hrumono(44, j) += roctl;
-    hrumono(45, j) += fertn;
-    hrumono(46, j) += fertp;
-    hrumono(47, j) += fixn;
-    hrumono(48, j) += wdntl;
-    hrumono(49, j) += hmntl;
-    hrumono(50, j) += rwntl;
-    hrumono(51, j) += hmptl;
-    hrumono(52, j) += rmn2tl;
-    hrumono(53, j) += rmptl;
-    hrumono(54, j) += no3pcp;
-    hrumono(55, j) += tmx(j);
-    hrumono(56, j) += tmn(j);
-    hrumono(57, j) += tmpav(j);
-    hrumono(58, j) += hru_ra(j);
-    hrumono(61, j) += usle;
-    hrumono(62, j) += qtile;
-    hrumono(63, j) += bactrop + bactsedp;
-    hrumono(64, j) += bactrolp + bactsedlp;
-    hrumono(65, j) += no3gw(j);
-    hrumono(66, j) += minpgw(j);
-    hrumono(67, j) += sedminpa(j) + sedminps(j);
+    sum(23) += shallirr(j);
+    sum(24) += deepirr(j);
+    sum(25) += pet_day;
+    sum(26) += grazn;
+    sum(27) += grazp;
+    sum(28) += auton;
+    sum(29) += autop;
+    sum(30) += sol_tmp(2, j);
+    sum(31) += 1.0f - strsw(j);
+    sum(32) += 1.0f - strstmp(j);
+    sum(33) += 1.0f - strsn(j);
+    sum(34) += 1.0f - strsp(j);
+    sum(35) += sedorgn(j);
+    sum(36) += sedorgp(j);
+    sum(37) += surqno3(j);
+    sum(38) += latno3(j);
+    sum(39) += surqsolp(j);
+    sum(40) += nplnt(j);
+    sum(41) += percn(j);
+    sum(42) += pplnt(j);
+    sum(43) += rmp1tl;
+    sum(44) += roctl;
+    sum(45) += fertn;
+    sum(46) += fertp;
+    sum(47) += fixn;
+    sum(48) += wdntl;
+    sum(49) += hmntl;
+    sum(50) += rwntl;
+    sum(51) += hmptl;
+    sum(52) += rmn2tl;
+    sum(53) += rmptl;
+    sum(54) += no3pcp;
+    sum(55) += tmx(j);
+    sum(56) += tmn(j);
+    sum(57) += tmpav(j);
+    sum(58) += hru_ra(j);
+    sum(61) += usle;
+    sum(62) += qtile;
+    sum(63) += bactrop + bactsedp;
+    sum(64) += bactrolp + bactsedlp;
+    sum(65) += no3gw(j);
+    sum(66) += minpgw(j);
+    sum(67) += sedminpa(j) + sedminps(j);
 }
 
 void impoundment_monthly_sums(std::int32_t j) {
@@ -88,28 +93,30 @@ void impoundment_monthly_sums(std::int32_t j) {
     const float ha = hru_ha(j);
     auto mm = [ha](float volume) { return ha > 0.0f ? volume / (10.0f * ha) : 0.0f; };
     auto t_per_ha = [ha](float sediment) { return ha > 0.0f ? sediment / ha : 0.0f; };
-    wtrmon(1, j) += mm(pndev);
-    wtrmon(2, j) += mm(pndsep);
-    wtrmon(3, j) += mm(pndpcp);
-    wtrmon(4, j) += mm(pndflwi);
-    wtrmon(5, j) += t_per_ha(pndsedin);
-    wtrmon(6, j) += mm(pndflwo);
-    wtrmon(7, j) += t_per_ha(pndsedo);
-    wtrmon(8, j) += mm(wetpcp);
-    wtrmon(9, j) += mm(wetflwi);
-    wtrmon(10, j) += t_per_ha(wetsedi);
-    wtrmon(11, j) += mm(wetev);
-    wtrmon(12, j) += mm(wetsep);
-    wtrmon(13, j) += mm(wetflwo);
-    wtrmon(14, j) += t_per_ha(wetsedo);
+    const std::span<float> column = wtrmon.column(j, 21);
+    auto sum = [column](int k) -> float& { return column[static_cast<std::size_t>(k - 1)]; };
+    sum(1) += mm(pndev);
+    sum(2) += mm(pndsep);
+    sum(3) += mm(pndpcp);
+    sum(4) += mm(pndflwi);
+    sum(5) += t_per_ha(pndsedin);
+    sum(6) += mm(pndflwo);
+    sum(7) += t_per_ha(pndsedo);
+    sum(8) += mm(wetpcp);
+    sum(9) += mm(wetflwi);
+    sum(10) += t_per_ha(wetsedi);
+    sum(11) += mm(wetev);
+    sum(12) += mm(wetsep);
+    sum(13) += mm(wetflwo);
+    sum(14) += t_per_ha(wetsedo);
     // The pothole values are mm over the HRU already.
-    wtrmon(15, j) += potpcpmm;
-    wtrmon(16, j) += potevmm;
-    wtrmon(17, j) += potsepmm;
-    wtrmon(18, j) += potflwo;
-    wtrmon(19, j) += mm(potflwi(j));
-    wtrmon(20, j) += t_per_ha(potsedi(j));
-    wtrmon(21, j) += t_per_ha(potsedo);
+    sum(15) += potpcpmm;
+    sum(16) += potevmm;
+    sum(17) += potsepmm;
+    sum(18) += potflwo;
+    sum(19) += mm(potflwi(j));
+    sum(20) += t_per_ha(potsedi(j));
+    sum(21) += t_per_ha(potsedo);
 }
 
 void forecast_sums(std::int32_t j) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "platform/farray.hpp"
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
@@ -47,6 +49,48 @@ TEST(FArray, IndexOutOfRangeNamesArrayIndexAndRange) {
     sol_z.allocate("test", "sol_z", 10, 3);
     EXPECT_EQ(stop_message([&] { sol_z(11, 1) = 0.0f; }), "index 11 of array 'sol_z' (dimension 1) is outside its range 1 to 10|2");
     EXPECT_EQ(stop_message([&] { (void)sol_z(1, 0); }), "index 0 of array 'sol_z' (dimension 2) is outside its range 1 to 3|2");
+}
+
+TEST(FArray, ColumnOfRowsIsCheckedOnceAtBothEnds) {
+    FArray<float, 2> hrumono;
+    hrumono.allocate("test", "hrumono", 70, 3);
+    hrumono(1, 2) = 1.5f;
+    hrumono(67, 2) = 2.5f;
+    const std::span<float> column = hrumono.column(2, 67);
+    ASSERT_EQ(column.size(), 67u);
+    EXPECT_EQ(column[0], 1.5f);
+    EXPECT_EQ(column[66], 2.5f);
+    column[66] += 1.0f;
+    EXPECT_EQ(hrumono(67, 2), 3.5f);
+    // A column longer than the first extent, or outside the second, stops
+    // the run as a single read would.
+    EXPECT_EQ(stop_message([&] { (void)hrumono.column(2, 71); }),
+              "index 71 of array 'hrumono' (dimension 1) is outside its range 1 to 70|2");
+    EXPECT_EQ(stop_message([&] { (void)hrumono.column(4, 67); }),
+              "index 4 of array 'hrumono' (dimension 2) is outside its range 1 to 3|2");
+}
+
+TEST(FArray, PrefetchOutsideTheExtentsIsNoStopAndChangesNothing) {
+    FArray<int, 3> iairr;
+    iairr.allocate("test", "iairr", 2, 4, 3);
+    iairr(2, 4, 3) = 9;
+    FArray<float, 2> sol_no3;
+    sol_no3.allocate("test", "sol_no3", 10, 3);
+    FArray<float, 2> none;
+    none.allocate("test", "none", 0, 3);
+    FArray<float, 1> latq;
+    latq.allocate("test", "latq", 3);
+    for (int k : {-1, 0, 1, 3, 4, 1 << 30}) {
+        latq.prefetch(k);
+        iairr.prefetch(2, 4, k);
+        iairr.prefetch(k, k, 3);
+        sol_no3.prefetch(k, 2);
+        sol_no3.prefetch_column(k, 10);
+        sol_no3.prefetch_column(2, k);
+        none.prefetch_column(2, k);
+    }
+    EXPECT_EQ(iairr(2, 4, 3), 9);
+    EXPECT_EQ(sol_no3(10, 3), 0.0f);
 }
 
 TEST(FArray, CreationAndReleaseFailures) {
