@@ -23,9 +23,14 @@ constexpr float least_pesticide = 0.0001f;
 std::int32_t pesticides_in_use() { return std::min(npmx, plt_pst.extent(1)); }
 
 // Die-off of a bacteria pool at the day's temperature, with the least daily
-// loss; returns the new pool.
-float after_die_off(float pool, float rate20, float least_loss) {
-    float remaining = std::exp(-theta(rate20, thbact, tmpav(ihru))) * pool - least_loss;
+// loss; returns the new pool. `temperature_factor` is the temperature
+// adjustment of the rates, thbact to the power (temperature - 20), the same
+// for every pool of the HRU's day.
+float after_die_off(float pool, float rate20, float least_loss, float temperature_factor) {
+    const float exponent = -(rate20 * temperature_factor);
+    // An empty pool keeps only the least loss to subtract; the exponential is
+    // left out unless it could overflow (and the product then be no number).
+    float remaining = pool == 0.0f && exponent <= 88.0f ? 0.0f - least_loss : std::exp(exponent) * pool - least_loss;
     if (remaining <= 0.0f || remaining < least_loss) remaining = 0.0f;
     return remaining;
 }
@@ -168,12 +173,13 @@ void bacteria() {
     const float solution_lp = bactlpq(hru);
     const float sorbed_p = bactps(hru);
     const float sorbed_lp = bactlps(hru);
-    bactp_plt(hru) = after_die_off(bactp_plt(hru), wp20p_plt, bactminp);
-    bactlp_plt(hru) = after_die_off(bactlp_plt(hru), wp20lp_plt, bactminlp);
-    bactpq(hru) = after_die_off(bactpq(hru), wpq20, bactminp);
-    bactlpq(hru) = after_die_off(bactlpq(hru), wlpq20, bactminlp);
-    bactps(hru) = after_die_off(bactps(hru), wps20, bactminp);
-    bactlps(hru) = after_die_off(bactlps(hru), wlps20, bactminlp);
+    const float temperature_factor = std::pow(thbact, tmpav(hru) - 20.0f);
+    bactp_plt(hru) = after_die_off(bactp_plt(hru), wp20p_plt, bactminp, temperature_factor);
+    bactlp_plt(hru) = after_die_off(bactlp_plt(hru), wp20lp_plt, bactminlp, temperature_factor);
+    bactpq(hru) = after_die_off(bactpq(hru), wpq20, bactminp, temperature_factor);
+    bactlpq(hru) = after_die_off(bactlpq(hru), wlpq20, bactminlp, temperature_factor);
+    bactps(hru) = after_die_off(bactps(hru), wps20, bactminp, temperature_factor);
+    bactlps(hru) = after_die_off(bactlps(hru), wlps20, bactminlp, temperature_factor);
     const float died_solution_p = solution_p - bactpq(hru);
     const float died_solution_lp = solution_lp - bactlpq(hru);
     const float died_sorbed_p = sorbed_p - bactps(hru);
