@@ -59,6 +59,13 @@ void nminrl() {
     const HruColumn layer_fresh_p(sol_fop, layers, hru);
     const HruColumn layer_residue(sol_rsd, layers, hru);
 
+    // The rate factors of the layer whose temperature and water set them;
+    // the surface layer and the second share theirs, worked out once.
+    std::int32_t factors_layer = 0;
+    float water_factor = 0.0f;
+    float temperature_factor = 0.0f;
+    float combined = 0.0f;
+
     for (std::int32_t layer = 1; layer <= layers; ++layer) {
         // The thin surface layer takes the temperature and water of the layer
         // below it (itself in a single-layer soil).
@@ -66,15 +73,18 @@ void nminrl() {
         const float temperature = layer_temperature(rate_layer);
         if (temperature <= 0.0f) continue;
 
-        // A layer that holds no water at field capacity (no available water
-        // capacity in the soil file) counts as dry.
-        const float capacity = layer_capacity(rate_layer);
-        const float wetness = capacity > 0.0f ? std::max(0.0f, layer_water(rate_layer) / capacity) : 0.0f;
-        const float water_factor = std::clamp(0.1f + 0.9f * std::sqrt(wetness), 0.05f, 1.0f);
-        const float temperature_factor =
-            std::max(0.1f, 0.9f * temperature / (temperature + std::exp(9.93f - 0.312f * temperature)) + 0.1f);
-        const float product = temperature_factor * water_factor;
-        const float combined = product < 0.0f ? 0.0f : product > 1000000.0f ? 1000.0f : std::sqrt(product);
+        if (rate_layer != factors_layer) {
+            // A layer that holds no water at field capacity (no available
+            // water capacity in the soil file) counts as dry.
+            const float capacity = layer_capacity(rate_layer);
+            const float wetness = capacity > 0.0f ? std::max(0.0f, layer_water(rate_layer) / capacity) : 0.0f;
+            water_factor = std::clamp(0.1f + 0.9f * std::sqrt(wetness), 0.05f, 1.0f);
+            temperature_factor =
+                std::max(0.1f, 0.9f * temperature / (temperature + std::exp(9.93f - 0.312f * temperature)) + 0.1f);
+            const float product = temperature_factor * water_factor;
+            combined = product < 0.0f ? 0.0f : product > 1000000.0f ? 1000.0f : std::sqrt(product);
+            factors_layer = rate_layer;
+        }
 
         float& stable = layer_stable(layer);
         float& active = layer_active(layer);
