@@ -93,22 +93,28 @@ void pestlch() {
     const std::int32_t hru = ihru;
     if (hrupest(hru) == 0) return;
     const std::int32_t layers = sol_nly(hru);
+    const std::int32_t pesticides = pesticides_in_use();
+    const float bulk_density = sol_bd(1, hru);
     for (std::int32_t layer = 1; layer <= layers; ++layer) {
         const float thickness = sol_z(layer, hru) - (layer == 1 ? 0.0f : sol_z(layer - 1, hru));
         const float runoff = layer == 1 ? surfq(hru) : 0.0f;
         const float percolation = sol_prk(layer, hru);
         const float lateral = flat(layer, hru);
-        for (std::int32_t k = 1; k <= pesticides_in_use(); ++k) {
+        const float porosity = sol_ul(layer, hru);
+        const float leaving = percolation + runoff + lateral;
+        for (std::int32_t k = 1; k <= pesticides; ++k) {
             const std::int32_t pesticide = npno(k);
             if (pesticide == 0) continue;
             // Water of the layer plus the pesticide sorbed to its soil, as
             // mm of water (the bulk density of the surface layer throughout).
-            const float partition = sol_kp(k, hru, layer) * sol_bd(1, hru) * thickness + sol_ul(layer, hru);
-            if (layer == 1) zdb(k, hru) = partition;
-
+            // The surface layer's is kept for the pesticide on sediment;
+            // below it, it is needed only for a pesticide that moves.
             float& amount = sol_pst(k, hru, layer);
-            const float leaving = percolation + runoff + lateral;
-            if (amount < least_pesticide || leaving <= 0.0f) continue;
+            const bool moves = !(amount < least_pesticide || leaving <= 0.0f);
+            if (layer != 1 && !moves) continue;
+            const float partition = sol_kp(k, hru, layer) * bulk_density * thickness + porosity;
+            if (layer == 1) zdb(k, hru) = partition;
+            if (!moves) continue;
 
             const float mobile = amount * (1.0f - std::exp(-leaving / (partition + 0.000001f)));
             const float other_water = layer == 1 ? (runoff + flat(1, hru)) * percop : lateral;
