@@ -9,6 +9,7 @@
 #include "output/output.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -120,7 +121,8 @@ void unit_hydrograph(std::int32_t s) {
 }
 
 void daily_hand_over(std::int32_t s, float area) {
-    for (int column = 1; column <= 33; ++column) varoute(column, ihout) = 0.0f;
+    const HruColumn hydrograph(varoute, 33, ihout);
+    for (int column = 1; column <= 33; ++column) hydrograph(column) = 0.0f;
     varoute(1, ihout) = sub_wtmp(s);
     varoute(2, ihout) = sub_wyld(s) * area * 10.0f;
     varoute(3, ihout) = sub_sedy(s);
