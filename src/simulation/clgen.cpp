@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/export.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -61,8 +62,10 @@ void clgen(std::int32_t j) {
         share[k - 1] = std::fmax(0.0f, ys + yc * hour_cosines.value[k - 1]);
         total = total + share[k - 1];
     }
-    if (total > 0.001f)
-        for (int k = 1; k <= 24; ++k) frad(j, k) = share[k - 1] / total;
+    if (total > 0.001f) {
+        const HruRow shares(frad, 24, j);
+        for (int k = 1; k <= 24; ++k) shares(k) = share[k - 1] / total;
+    }
 }
 
 void slrgen(std::int32_t j) {
