@@ -198,19 +198,22 @@ void etact() {
 
     // Sublimation from the snow pack.
     float left = es;
-    if (elevb_fr(1, s) > 0.0f) {
+    const HruColumn band_fraction(elevb_fr, 10, s);
+    if (band_fraction(1) > 0.0f) {
+        const HruColumn band_temperature(tavband, 10, j);
+        const HruColumn band_pack(snoeb, 10, j);
         float band_snow = 0.0f;
-        for (int b = 1; b <= 10 && elevb_fr(b, s) > 0.0f; ++b)
-            if (tavband(b, j) > 0.0f) band_snow += elevb_fr(b, s) * snoeb(b, j);
+        for (int b = 1; b <= 10 && band_fraction(b) > 0.0f; ++b)
+            if (band_temperature(b) > 0.0f) band_snow += band_fraction(b) * band_pack(b);
         const bool all = band_snow < left || band_snow <= 0.01f;
-        for (int b = 1; b <= 10 && elevb_fr(b, s) > 0.0f; ++b) {
-            if (!(tavband(b, j) > 0.0f)) continue;
+        for (int b = 1; b <= 10 && band_fraction(b) > 0.0f; ++b) {
+            if (!(band_temperature(b) > 0.0f)) continue;
             if (all) {
-                snoev += snoeb(b, j) * elevb_fr(b, s);
-                snoeb(b, j) = 0.0f;
+                snoev += band_pack(b) * band_fraction(b);
+                band_pack(b) = 0.0f;
             } else {
-                snoev += elevb_fr(b, s) * snoeb(b, j) * left / band_snow;
-                snoeb(b, j) -= snoeb(b, j) * left / band_snow;
+                snoev += band_fraction(b) * band_pack(b) * left / band_snow;
+                band_pack(b) -= band_pack(b) * left / band_snow;
             }
         }
         left = es - snoev;
