@@ -6,6 +6,7 @@
 // reads and writes them without a check per element. An index outside the
 // array stops the run as a checked read of the store does.
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/farray.hpp"
 
@@ -26,6 +27,26 @@ private:
 
 template <class T>
 HruColumn(FArray<T, 2>&, std::int32_t, std::int32_t) -> HruColumn<T>;
+
+// Asks the processor to fetch the column of `owner` (the next HRU, say)
+// into its cache ahead of use. The HRUs of a day run one after the other and
+// each reads its own column of many layer arrays, so the column of the next
+// one is otherwise a wait on main memory. An owner outside the array is
+// left alone.
+template <class T>
+void prefetch_column(FArray<T, 2>& array, std::int32_t owner) {
+    if (owner < 1 || owner > array.extent(2) || array.extent(1) < 1) return;
+    const T* first = array.column(owner).data();
+    const std::int32_t count = array.extent(1);
+    constexpr std::int32_t per_line = static_cast<std::int32_t>(64 / sizeof(T));
+    for (std::int32_t k = 0; k < count; k += per_line) __builtin_prefetch(first + k);
+    __builtin_prefetch(first + (count - 1));
+}
+
+// The columns of the HRU after `hru` in each of the arrays, fetched ahead.
+inline void prefetch_next_hru(std::int32_t hru, std::initializer_list<FArray<float, 2>*> arrays) {
+    for (FArray<float, 2>* array : arrays) prefetch_column(*array, hru + 1);
+}
 
 // One row of a store array indexed (owner, element), such as an HRU's hours
 // of the day: its elements lie one extent of the first index apart. Checked

@@ -55,6 +55,7 @@ float layer_uptake(std::int32_t hru, FArray<float, 2>& pool, float demand, float
     const std::int32_t layers = sol_nly(hru);
     const HruColumn layer_depth(sol_z, layers, hru);
     const HruColumn layer_pool(pool, layers, hru);
+    prefetch_next_hru(hru, {&sol_z, &pool});
     for (std::int32_t layer = 1; layer <= layers; ++layer) {
         const bool last = layer_depth(layer) >= sol_rd;
         const float depth = last ? sol_rd : layer_depth(layer);
@@ -112,6 +113,7 @@ void swu() {
     const float compensation = epco(hru);
     const HruColumn layer_depth(sol_z, layers, hru);
     const HruColumn layer_water(sol_st, layers, hru);
+    prefetch_next_hru(hru, {&sol_z, &sol_st});
     for (std::int32_t layer = 1; layer <= layers; ++layer) {
         const bool last = layer_depth(layer) >= sol_rd;
         const float depth = last ? sol_rd : layer_depth(layer);
