@@ -48,6 +48,19 @@ inline void prefetch_next_hru(std::int32_t hru, std::initializer_list<FArray<flo
     for (FArray<float, 2>* array : arrays) prefetch_column(*array, hru + 1);
 }
 
+// The element (i, owner) or (i, k, owner) of an array fetched ahead; an
+// index outside the array is left alone.
+template <class T>
+void prefetch_element(FArray<T, 2>& array, std::int32_t i, std::int32_t owner) {
+    if (i < 1 || i > array.extent(1) || owner < 1 || owner > array.extent(2)) return;
+    __builtin_prefetch(&array(i, owner));
+}
+template <class T>
+void prefetch_element(FArray<T, 3>& array, std::int32_t i, std::int32_t k, std::int32_t owner) {
+    if (i < 1 || i > array.extent(1) || k < 1 || k > array.extent(2) || owner < 1 || owner > array.extent(3)) return;
+    __builtin_prefetch(&array(i, k, owner));
+}
+
 // One row of a store array indexed (owner, element), such as an HRU's hours
 // of the day: its elements lie one extent of the first index apart. Checked
 // once, as a column is.

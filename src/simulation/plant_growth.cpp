@@ -255,6 +255,14 @@ void npup() {
 
 void grow() {
     const std::int32_t hru = ihru;
+    // The plant, heat units and target biomass of the next HRU's crop,
+    // fetched ahead of its turn.
+    const std::int32_t next = hru + 1;
+    if (next <= nro.extent(1) && next <= icr.extent(1)) {
+        prefetch_element(idplt, nro(next), icr(next), next);
+        prefetch_element(phu_plt, nro(next), icr(next), next);
+        prefetch_element(bio_targ, nro(next), icr(next), next);
+    }
     if (idorm(hru) == 1) return;
     const std::int32_t plant = current_plant(hru);
     const std::int32_t plant_class = idc(plant);
