@@ -35,11 +35,14 @@ HruColumn(FArray<T, 2>&, std::int32_t, std::int32_t) -> HruColumn<T>;
 // left alone.
 template <class T>
 void prefetch_column(FArray<T, 2>& array, std::int32_t owner) {
-    if (owner < 1 || owner > array.extent(2) || array.extent(1) < 1) return;
-    const T* first = array.column(owner).data();
     const std::int32_t count = array.extent(1);
-    constexpr std::int32_t per_line = static_cast<std::int32_t>(64 / sizeof(T));
-    for (std::int32_t k = 0; k < count; k += per_line) __builtin_prefetch(first + k);
+    if (static_cast<std::uint32_t>(owner - 1) >= static_cast<std::uint32_t>(array.extent(2)) || count < 1) return;
+    // The array is one block with the first index fastest: the column of
+    // `owner` is `count` elements from its start. It spans two or three
+    // cache lines at most for the columns fetched this way.
+    const T* first = array.data() + static_cast<std::int64_t>(owner - 1) * count;
+    __builtin_prefetch(first);
+    if (count > 16) __builtin_prefetch(first + count / 2);
     __builtin_prefetch(first + (count - 1));
 }
 
