@@ -36,14 +36,13 @@ HruColumn(FArray<T, 2>&, std::int32_t, std::int32_t) -> HruColumn<T>;
 template <class T>
 void prefetch_column(FArray<T, 2>& array, std::int32_t owner) {
     const std::int32_t count = array.extent(1);
-    if (static_cast<std::uint32_t>(owner - 1) >= static_cast<std::uint32_t>(array.extent(2)) || count < 1) return;
-    // The array is one block with the first index fastest: the column of
-    // `owner` is `count` elements from its start. It spans two or three
-    // cache lines at most for the columns fetched this way.
-    const T* first = array.data() + static_cast<std::int64_t>(owner - 1) * count;
-    __builtin_prefetch(first);
-    if (count > 16) __builtin_prefetch(first + count / 2);
-    __builtin_prefetch(first + (count - 1));
+    if (owner < 1 || owner > array.extent(2) || count < 1) return;
+    // Two or three prefetches cover the columns fetched this way. The
+    // addresses are taken through the array's own elements: from a pointer
+    // worked out by hand the compiler may drop the prefetches altogether.
+    __builtin_prefetch(&array(1, owner));
+    if (count > 16) __builtin_prefetch(&array(count / 2, owner));
+    __builtin_prefetch(&array(count, owner));
 }
 
 // The columns of the HRU after `hru` in each of the arrays, fetched ahead.
