@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/export.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -119,28 +120,39 @@ void snom() {
     // precipitation. The water the canopy held today came out of the HRU's
     // rain before it reached the bands, so each band gets its precipitation
     // less the same share (and a canopy that dripped adds its water as rain).
+    const HruColumn band_fraction(elevb_fr, 10, s);
+    const HruColumn band_precipitation(pcpband, 10, j);
+    const HruColumn band_mean_temperature(tavband, 10, j);
+    const HruColumn band_max_temperature(tmxband, 10, j);
+    const HruColumn band_snow(snoeb, 10, j);
+    const HruColumn band_snow_temperature(snotmpeb, 10, j);
+    prefetch_next_hru(j, {&pcpband, &tavband, &tmxband, &snoeb, &snotmpeb});
+    const float snowfall_temperature = sub_sftmp(s);
+    const float melt_temperature = sub_smtmp(s);
     float band_total = 0.0f;
-    for (int b = 1; b <= 10 && elevb_fr(b, s) >= 0.0f; ++b) band_total += pcpband(b, j) * elevb_fr(b, s);
+    for (int b = 1; b <= 10 && band_fraction(b) >= 0.0f; ++b) band_total += band_precipitation(b) * band_fraction(b);
     float reaching = 1.0f;
     if (intercepted > 0.0f) reaching = band_total > intercepted ? 1.0f - intercepted / band_total : 0.0f;
 
     float snow_sum = 0.0f;
     float rain_sum = 0.0f;
-    for (int b = 1; b <= 10 && elevb_fr(b, s) >= 0.0f; ++b) {
-        const float f = elevb_fr(b, s);
-        const float band_precip = pcpband(b, j) * reaching;
-        snotmpeb(b, j) = snotmpeb(b, j) * (1.0f - timp) + tavband(b, j) * timp;
-        if (tavband(b, j) < sub_sftmp(s)) {
-            snoeb(b, j) += band_precip;
+    for (int b = 1; b <= 10 && band_fraction(b) >= 0.0f; ++b) {
+        const float f = band_fraction(b);
+        const float band_precip = band_precipitation(b) * reaching;
+        float& pack = band_snow(b);
+        float& pack_temperature = band_snow_temperature(b);
+        pack_temperature = pack_temperature * (1.0f - timp) + band_mean_temperature(b) * timp;
+        if (band_mean_temperature(b) < snowfall_temperature) {
+            pack += band_precip;
             snofall += band_precip * f;
-        } else if (tmxband(b, j) > sub_smtmp(s)) {
-            float melt = ((snotmpeb(b, j) + tmxband(b, j)) / 2.0f - sub_smtmp(s)) * melt_factor *
-                         snow_cover(snoeb(b, j));
-            melt = std::clamp(melt, 0.0f, snoeb(b, j));
-            snoeb(b, j) -= melt;
+        } else if (band_max_temperature(b) > melt_temperature) {
+            float melt = ((pack_temperature + band_max_temperature(b)) / 2.0f - melt_temperature) * melt_factor *
+                         snow_cover(pack);
+            melt = std::clamp(melt, 0.0f, pack);
+            pack -= melt;
             snomlt += melt * f;
         }
-        snow_sum += snoeb(b, j) * f;
+        snow_sum += pack * f;
         rain_sum += band_precip * f;
     }
     if (intercepted < 0.0f) rain_sum -= intercepted;

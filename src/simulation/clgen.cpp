@@ -4,12 +4,27 @@
 #include <cstdint>
 
 #include "platform/export.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {
 
 using namespace tavisk::parm;
+
+namespace {
+
+// Cosine of the sun's hour angle at the middle of each hour of the day, the
+// same every day: worked out once.
+struct HourCosines {
+    float value[24];
+    HourCosines() {
+        for (int k = 1; k <= 24; ++k) value[k - 1] = std::cos((12.5f - static_cast<float>(k)) * 0.2618f);
+    }
+};
+const HourCosines hour_cosines;
+
+}  // namespace
 
 void clgen(std::int32_t j) {
     const std::int32_t s = hru_sub(j);
@@ -44,11 +59,13 @@ void clgen(std::int32_t j) {
     float share[24];
     float total = 0.0f;
     for (int k = 1; k <= 24; ++k) {
-        share[k - 1] = std::fmax(0.0f, ys + yc * std::cos((12.5f - static_cast<float>(k)) * 0.2618f));
+        share[k - 1] = std::fmax(0.0f, ys + yc * hour_cosines.value[k - 1]);
         total = total + share[k - 1];
     }
-    if (total > 0.001f)
-        for (int k = 1; k <= 24; ++k) frad(j, k) = share[k - 1] / total;
+    if (total > 0.001f) {
+        const HruRow shares(frad, 24, j);
+        for (int k = 1; k <= 24; ++k) shares(k) = share[k - 1] / total;
+    }
 }
 
 void slrgen(std::int32_t j) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/export.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "simulation/weather_records.hpp"
 #include "state/parm.hpp"
@@ -74,8 +75,12 @@ void copy_generated(std::int32_t j, std::int32_t source) {
     if (pcpsim == 2) {
         subp(j) = subp(source);
         if (split_rain()) {
-            for (int h = 1; h <= 24; ++h) hhsubp(j, h) = hhsubp(source, h);
-            for (int n = 1; n <= nstep; ++n) rainsub(j, n) = rainsub(source, n);
+            const HruRow hours(hhsubp, 24, j);
+            const HruRow source_hours(hhsubp, 24, source);
+            for (int h = 1; h <= 24; ++h) hours(h) = source_hours(h);
+            const HruRow steps(rainsub, nstep, j);
+            const HruRow source_steps(rainsub, nstep, source);
+            for (int n = 1; n <= nstep; ++n) steps(n) = source_steps(n);
         }
     }
     if (rhsim == 2) rhd(j) = rhd(source);
@@ -84,7 +89,9 @@ void copy_generated(std::int32_t j, std::int32_t source) {
         hru_rmx(j) = hru_rmx(source);
         dayl(j) = dayl(source);
         npcp(j) = npcp(source);
-        for (int k = 1; k <= 24; ++k) frad(j, k) = frad(source, k);
+        const HruRow shares(frad, 24, j);
+        const HruRow source_shares(frad, 24, source);
+        for (int k = 1; k <= 24; ++k) shares(k) = source_shares(k);
     }
     if (wndsim == 2) u10(j) = u10(source);
 }
@@ -112,13 +119,15 @@ void shift(std::int32_t j) {
 // rates, and the HRU's values as the area-weighted mean of its bands.
 void bands(std::int32_t j) {
     const std::int32_t s = hru_sub(j);
-    if (!(elevb(1, s) > 0.0f && elevb_fr(1, s) > 0.0f)) return;
+    const HruColumn band_elevation(elevb, 10, s);
+    const HruColumn band_fraction(elevb_fr, 10, s);
+    if (!(band_elevation(1) > 0.0f && band_fraction(1) > 0.0f)) return;
 
     int used = 0;
     float fraction_sum = 0.0f;
-    while (used < 10 && elevb_fr(used + 1, s) >= 0.0f) {
+    while (used < 10 && band_fraction(used + 1) >= 0.0f) {
         ++used;
-        fraction_sum = fraction_sum + elevb_fr(used, s);
+        fraction_sum = fraction_sum + band_fraction(used);
     }
     // Fractions that do not add up to the whole subbasin (the subbasin
     // reader warns of them) would scale the temperature and the rain by their
@@ -130,29 +139,40 @@ void bands(std::int32_t j) {
         tmpsim == 1 ? static_cast<float>(elevt(itgage(s))) : welev(s);
     const float gauge_rain_elevation = pcpsim == 1 ? static_cast<float>(elevp(irgage(s))) : welev(s);
 
+    const HruColumn band_mean_temperature(tavband, 10, j);
+    const HruColumn band_max_temperature(tmxband, 10, j);
+    const HruColumn band_min_temperature(tmnband, 10, j);
+    const HruColumn band_precipitation(pcpband, 10, j);
+    float& mean_temperature = tmpav(j);
+    float& max_temperature = tmx(j);
+    float& min_temperature = tmn(j);
+    float& precipitation = subp(j);
+    const float temperature_lapse = tlaps(s);
+    const float rain_lapse = plaps(s);
+
     float ratio = 0.0f;
     for (int b = 1; b <= used; ++b) {
-        const float weight = whole ? elevb_fr(b, s) : elevb_fr(b, s) / fraction_sum;
-        const float dt = (elevb(b, s) - gauge_temperature_elevation) * tlaps(s) / 1000.0f;
-        const float dp = (elevb(b, s) - gauge_rain_elevation) * plaps(s) / 1000.0f;
-        tavband(b, j) = tmpav(j) + dt;
-        tmxband(b, j) = tmx(j) + dt;
-        tmnband(b, j) = tmn(j) + dt;
-        if (subp(j) > 0.01f) pcpband(b, j) = std::max(0.0f, subp(j) + dp);
+        const float weight = whole ? band_fraction(b) : band_fraction(b) / fraction_sum;
+        const float dt = (band_elevation(b) - gauge_temperature_elevation) * temperature_lapse / 1000.0f;
+        const float dp = (band_elevation(b) - gauge_rain_elevation) * rain_lapse / 1000.0f;
+        band_mean_temperature(b) = mean_temperature + dt;
+        band_max_temperature(b) = max_temperature + dt;
+        band_min_temperature(b) = min_temperature + dt;
+        if (precipitation > 0.01f) band_precipitation(b) = std::max(0.0f, precipitation + dp);
         ratio = ratio + dp * weight;
     }
-    ratio = subp(j) >= 0.01f ? ratio / subp(j) : 0.0f;
+    ratio = precipitation >= 0.01f ? ratio / precipitation : 0.0f;
 
-    tmpav(j) = 0.0f;
-    tmx(j) = 0.0f;
-    tmn(j) = 0.0f;
-    subp(j) = 0.0f;
+    mean_temperature = 0.0f;
+    max_temperature = 0.0f;
+    min_temperature = 0.0f;
+    precipitation = 0.0f;
     for (int b = 1; b <= used; ++b) {
-        const float weight = whole ? elevb_fr(b, s) : elevb_fr(b, s) / fraction_sum;
-        tmpav(j) = tmpav(j) + tavband(b, j) * weight;
-        tmx(j) = tmx(j) + tmxband(b, j) * weight;
-        tmn(j) = tmn(j) + tmnband(b, j) * weight;
-        subp(j) = subp(j) + pcpband(b, j) * weight;
+        const float weight = whole ? band_fraction(b) : band_fraction(b) / fraction_sum;
+        mean_temperature = mean_temperature + band_mean_temperature(b) * weight;
+        max_temperature = max_temperature + band_max_temperature(b) * weight;
+        min_temperature = min_temperature + band_min_temperature(b) * weight;
+        precipitation = precipitation + band_precipitation(b) * weight;
     }
 
     if (nstep >= 1) {

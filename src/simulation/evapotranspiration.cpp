@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/export.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -73,13 +74,17 @@ void solt() {
 
     const float lag_weight = 0.8f;
     const float new_weight = 1.0f - 0.8f;  // formed in single precision
+    const float annual_mean = tmp_an(hru_sub(j));
+    const HruColumn layer_depth(sol_z, layers, j);
+    const HruColumn layer_temperature(sol_tmp, layers, j);
+    prefetch_next_hru(j, {&sol_z, &sol_tmp});
     float top = 0.0f;
     for (int ly = 1; ly <= layers; ++ly) {
-        const float zd = (top + sol_z(ly, j)) / 2.0f / damping;
+        const float zd = (top + layer_depth(ly)) / 2.0f / damping;
         const float df = zd / (zd + std::exp(-0.8669f - 2.0775f * zd));
-        sol_tmp(ly, j) = lag_weight * sol_tmp(ly, j) +
-                         new_weight * (df * (tmp_an(hru_sub(j)) - surface_temperature) + surface_temperature);
-        top = sol_z(ly, j);
+        layer_temperature(ly) = lag_weight * layer_temperature(ly) +
+                                new_weight * (df * (annual_mean - surface_temperature) + surface_temperature);
+        top = layer_depth(ly);
     }
 }
 
@@ -194,19 +199,22 @@ void etact() {
 
     // Sublimation from the snow pack.
     float left = es;
-    if (elevb_fr(1, s) > 0.0f) {
+    const HruColumn band_fraction(elevb_fr, 10, s);
+    if (band_fraction(1) > 0.0f) {
+        const HruColumn band_temperature(tavband, 10, j);
+        const HruColumn band_pack(snoeb, 10, j);
         float band_snow = 0.0f;
-        for (int b = 1; b <= 10 && elevb_fr(b, s) > 0.0f; ++b)
-            if (tavband(b, j) > 0.0f) band_snow += elevb_fr(b, s) * snoeb(b, j);
+        for (int b = 1; b <= 10 && band_fraction(b) > 0.0f; ++b)
+            if (band_temperature(b) > 0.0f) band_snow += band_fraction(b) * band_pack(b);
         const bool all = band_snow < left || band_snow <= 0.01f;
-        for (int b = 1; b <= 10 && elevb_fr(b, s) > 0.0f; ++b) {
-            if (!(tavband(b, j) > 0.0f)) continue;
+        for (int b = 1; b <= 10 && band_fraction(b) > 0.0f; ++b) {
+            if (!(band_temperature(b) > 0.0f)) continue;
             if (all) {
-                snoev += snoeb(b, j) * elevb_fr(b, s);
-                snoeb(b, j) = 0.0f;
+                snoev += band_pack(b) * band_fraction(b);
+                band_pack(b) = 0.0f;
             } else {
-                snoev += elevb_fr(b, s) * snoeb(b, j) * left / band_snow;
-                snoeb(b, j) -= snoeb(b, j) * left / band_snow;
+                snoev += band_fraction(b) * band_pack(b) * left / band_snow;
+                band_pack(b) -= band_pack(b) * left / band_snow;
             }
         }
         left = es - snoev;
@@ -226,27 +234,35 @@ void etact() {
     // Soil evaporation, layer by layer from the top, with the demand spread
     // over depth; esco lets deeper layers make up for the upper ones.
     const float demand = left;
+    const int layers = sol_nly(j);
+    const float compensation = esco(j);
+    const HruColumn layer_depth(sol_z, layers, j);
+    const HruColumn layer_water(sol_st, layers, j);
+    const HruColumn layer_capacity(sol_fc, layers, j);
+    prefetch_next_hru(j, {&sol_z, &sol_st, &sol_fc});
     float above = 0.0f;
-    for (int ly = 1; ly <= sol_nly(j); ++ly) {
-        const float top = ly == 1 ? sol_z(1, j) : sol_z(ly - 1, j);
+    for (int ly = 1; ly <= layers; ++ly) {
+        const float top = ly == 1 ? layer_depth(1) : layer_depth(ly - 1);
         if (!(top < 500.0f)) break;
-        const float depth = sol_z(ly, j);
+        const float depth = layer_depth(ly);
         const float evz = demand * depth / (depth + std::exp(2.374f - 0.00713f * depth));
-        float sev = evz - above * esco(j);
+        float sev = evz - above * compensation;
         above = evz;
-        if (sol_st(ly, j) < sol_fc(ly, j)) {
-            float exponent = 2.5f * (sol_st(ly, j) - sol_fc(ly, j)) / sol_fc(ly, j);
+        float& stored = layer_water(ly);
+        const float capacity = layer_capacity(ly);
+        if (stored < capacity) {
+            float exponent = 2.5f * (stored - capacity) / capacity;
             sev = sev * expo(exponent);
         }
-        sev = std::min(sev, 0.8f * sol_st(ly, j));
+        sev = std::min(sev, 0.8f * stored);
         if (sev < 0.0f) sev = 0.0f;
         if (sev > left) sev = left;
-        if (sol_st(ly, j) > sev) {
+        if (stored > sev) {
             left -= sev;
-            sol_st(ly, j) = std::max(1.e-6f, sol_st(ly, j) - sev);
+            stored = std::max(1.e-6f, stored - sev);
         } else {
-            left -= sol_st(ly, j);
-            sol_st(ly, j) = 0.0f;
+            left -= stored;
+            stored = 0.0f;
         }
         if (ly == 2) {
             // Nitrate rises with the water evaporated from the second layer.
@@ -258,7 +274,7 @@ void etact() {
     }
 
     float water = 0.0f;
-    for (int ly = 1; ly <= sol_nly(j); ++ly) water += sol_st(ly, j);
+    for (int ly = 1; ly <= layers; ++ly) water += layer_water(ly);
     sol_sw(j) = water;
     es_day = std::max(0.0f, es - left);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/export.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -93,11 +94,26 @@ struct Period {
     std::int32_t& pointer;         // schedule slot of the period
 };
 
-// Today's step of a multi-day period whose slot has the start date, heat-unit
-// threshold and interval given. Returns whether today is an application day.
-bool period_step(Period period, std::int32_t start_date, float threshold, std::int32_t interval) {
+// The start date and heat-unit threshold of the next HRU's slot of a
+// continuous operation (its own rotation year and pointer), fetched ahead of
+// its turn: outside a period they are all the operation reads.
+template <class Date, class Threshold>
+void prefetch_next_start(std::int32_t j, FArray<std::int32_t, 1>& pointer, FArray<Date, 3>& start_date,
+                         FArray<Threshold, 3>& threshold) {
+    const std::int32_t next = j + 1;
+    if (next > nro.extent(1) || next > pointer.extent(1)) return;
+    prefetch_element(start_date, nro(next), pointer(next), next);
+    prefetch_element(threshold, nro(next), pointer(next), next);
+}
+
+// Today's step of a multi-day period whose slot gives the start date,
+// heat-unit threshold and interval (each read from the schedule only on the
+// days it is needed). Returns whether today is an application day.
+template <class StartDate, class Threshold, class Interval>
+bool period_step(Period period, StartDate start_date_of, Threshold threshold_of, Interval interval_of) {
     if (period.running == 0) {
-        if (!((start_date >= 1 && iida >= start_date) || phuacc(ihru) > threshold)) return false;
+        const std::int32_t start_date = start_date_of();
+        if (!((start_date >= 1 && iida >= start_date) || phuacc(ihru) > threshold_of())) return false;
         period.running = 1;
         period.day_count = 1;
         if (period.interval_count != nullptr) *period.interval_count = 1;
@@ -107,7 +123,7 @@ bool period_step(Period period, std::int32_t start_date, float threshold, std::i
     if (period.interval_count == nullptr) return true;
     // The interval of the slot can change under a running period at the year
     // end (the new year's slot is read): a count that has passed it applies.
-    if (*period.interval_count >= interval) {
+    if (*period.interval_count >= interval_of()) {
         *period.interval_count = 1;
         return true;
     }
@@ -120,8 +136,9 @@ bool period_step(Period period, std::int32_t start_date, float threshold, std::i
 // back to 1 at the year start, and that slot of the new year has not run yet,
 // so the pointer stays. The length is read from the slot in force; a count
 // that has passed it ends the period too.
-void period_end(Period period, std::int32_t length) {
-    if (period.running == 0 || period.day_count < length) return;
+template <class Length>
+void period_end(Period period, Length length_of) {
+    if (period.running == 0 || period.day_count < length_of()) return;
     const bool started_this_year = period.day_count <= iida;
     period.running = 0;
     period.day_count = 0;
@@ -192,11 +209,14 @@ void anfert() {
 void confert() {
     const std::int32_t j = ihru;
     const std::int32_t year = nro(j);
+    prefetch_next_start(j, ncf, icfert, phucf);
     Period period{icfrt(j), ndcfrt(j), &iday_fert(j), ncf(j)};
     // A pointer past the schedule's slots has no entry to start.
     if (icfrt(j) == 0 && ncf(j) > icfert.extent(2)) return;
     const std::int32_t slot = ncf(j);
-    if (period_step(period, icfert(year, slot, j), phucf(year, slot, j), ifrt_freq(year, slot, j))) {
+    if (period_step(
+            period, [&] { return icfert(year, slot, j); }, [&] { return phucf(year, slot, j); },
+            [&] { return ifrt_freq(year, slot, j); })) {
         const std::int32_t f = cfrt_id(year, slot, j);
         const float mass = cfrt_kg(year, slot, j);
         if (mass > 0.0f && is_fertiliser(f)) {
@@ -207,16 +227,19 @@ void confert() {
             add_basin_fertiliser(j, f, mass, fminp(f), true);
         }
     }
-    period_end(period, fert_days(year, slot, j));
+    period_end(period, [&] { return fert_days(year, slot, j); });
 }
 
 void conapply() {
     const std::int32_t j = ihru;
     const std::int32_t year = nro(j);
+    prefetch_next_start(j, ncpest, icpest, phucp);
     Period period{icpst(j), ndcpst(j), &iday_pest(j), ncpest(j)};
     if (icpst(j) == 0 && ncpest(j) > icpest.extent(2)) return;
     const std::int32_t slot = ncpest(j);
-    if (period_step(period, icpest(year, slot, j), phucp(year, slot, j), ipst_freq(year, slot, j))) {
+    if (period_step(
+            period, [&] { return icpest(year, slot, j); }, [&] { return phucp(year, slot, j); },
+            [&] { return ipst_freq(year, slot, j); })) {
         const std::int32_t p = cpst_id(year, slot, j);
         if (is_pesticide(p)) {
             const std::int32_t k = nope(p);
@@ -227,16 +250,18 @@ void conapply() {
             if (curyr > nyskip) wshd_pstap(k) = wshd_pstap(k) + amount * hru_dafr(j);
         }
     }
-    period_end(period, pest_days(year, slot, j));
+    period_end(period, [&] { return pest_days(year, slot, j); });
 }
 
 void graze() {
     const std::int32_t j = ihru;
     const std::int32_t year = nro(j);
+    prefetch_next_start(j, ngr, igraz, phug);
     Period period{igrz(j), ndeat(j), nullptr, ngr(j)};
     if (igrz(j) == 0 && ngr(j) > igraz.extent(2)) return;
     const std::int32_t slot = ngr(j);
-    if (period_step(period, igraz(year, slot, j), phug(year, slot, j), 1)) {
+    if (period_step(
+            period, [&] { return igraz(year, slot, j); }, [&] { return phug(year, slot, j); }, [] { return 1; })) {
         const float b0 = bio_ms(j);
         const float bmin = bio_min(j);
         if (b0 > bmin) {
@@ -298,7 +323,7 @@ void graze() {
             }
         }
     }
-    period_end(period, grz_days(year, slot, j));
+    period_end(period, [&] { return grz_days(year, slot, j); });
 }
 
 void apply() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/export.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -63,6 +64,9 @@ void latsed() {
 void watuse() {
     const int j = ihru;
     const int m = i_mo;
+    prefetch_element(wupnd, m, j + 1);
+    prefetch_element(wushal, m, j + 1);
+    prefetch_element(wudeep, m, j + 1);
     const float taken = std::min(pnd_vol(j), wupnd(m, j) * 10000.0f);
     wshd_pnd_withdrawn += taken;
     wshd_pnd_sed_withdrawn += taken * pnd_sed(j);

@@ -23,9 +23,14 @@ constexpr float least_pesticide = 0.0001f;
 std::int32_t pesticides_in_use() { return std::min(npmx, plt_pst.extent(1)); }
 
 // Die-off of a bacteria pool at the day's temperature, with the least daily
-// loss; returns the new pool.
-float after_die_off(float pool, float rate20, float least_loss) {
-    float remaining = std::exp(-theta(rate20, thbact, tmpav(ihru))) * pool - least_loss;
+// loss; returns the new pool. `temperature_factor` is the temperature
+// adjustment of the rates, thbact to the power (temperature - 20), the same
+// for every pool of the HRU's day.
+float after_die_off(float pool, float rate20, float least_loss, float temperature_factor) {
+    const float exponent = -(rate20 * temperature_factor);
+    // An empty pool keeps only the least loss to subtract; the exponential is
+    // left out unless it could overflow (and the product then be no number).
+    float remaining = pool == 0.0f && exponent <= 88.0f ? 0.0f - least_loss : std::exp(exponent) * pool - least_loss;
     if (remaining <= 0.0f || remaining < least_loss) remaining = 0.0f;
     return remaining;
 }
@@ -88,22 +93,28 @@ void pestlch() {
     const std::int32_t hru = ihru;
     if (hrupest(hru) == 0) return;
     const std::int32_t layers = sol_nly(hru);
+    const std::int32_t pesticides = pesticides_in_use();
+    const float bulk_density = sol_bd(1, hru);
     for (std::int32_t layer = 1; layer <= layers; ++layer) {
         const float thickness = sol_z(layer, hru) - (layer == 1 ? 0.0f : sol_z(layer - 1, hru));
         const float runoff = layer == 1 ? surfq(hru) : 0.0f;
         const float percolation = sol_prk(layer, hru);
         const float lateral = flat(layer, hru);
-        for (std::int32_t k = 1; k <= pesticides_in_use(); ++k) {
+        const float porosity = sol_ul(layer, hru);
+        const float leaving = percolation + runoff + lateral;
+        for (std::int32_t k = 1; k <= pesticides; ++k) {
             const std::int32_t pesticide = npno(k);
             if (pesticide == 0) continue;
             // Water of the layer plus the pesticide sorbed to its soil, as
             // mm of water (the bulk density of the surface layer throughout).
-            const float partition = sol_kp(k, hru, layer) * sol_bd(1, hru) * thickness + sol_ul(layer, hru);
-            if (layer == 1) zdb(k, hru) = partition;
-
+            // The surface layer's is kept for the pesticide on sediment;
+            // below it, it is needed only for a pesticide that moves.
             float& amount = sol_pst(k, hru, layer);
-            const float leaving = percolation + runoff + lateral;
-            if (amount < least_pesticide || leaving <= 0.0f) continue;
+            const bool moves = !(amount < least_pesticide || leaving <= 0.0f);
+            if (layer != 1 && !moves) continue;
+            const float partition = sol_kp(k, hru, layer) * bulk_density * thickness + porosity;
+            if (layer == 1) zdb(k, hru) = partition;
+            if (!moves) continue;
 
             const float mobile = amount * (1.0f - std::exp(-leaving / (partition + 0.000001f)));
             const float other_water = layer == 1 ? (runoff + flat(1, hru)) * percop : lateral;
@@ -168,12 +179,13 @@ void bacteria() {
     const float solution_lp = bactlpq(hru);
     const float sorbed_p = bactps(hru);
     const float sorbed_lp = bactlps(hru);
-    bactp_plt(hru) = after_die_off(bactp_plt(hru), wp20p_plt, bactminp);
-    bactlp_plt(hru) = after_die_off(bactlp_plt(hru), wp20lp_plt, bactminlp);
-    bactpq(hru) = after_die_off(bactpq(hru), wpq20, bactminp);
-    bactlpq(hru) = after_die_off(bactlpq(hru), wlpq20, bactminlp);
-    bactps(hru) = after_die_off(bactps(hru), wps20, bactminp);
-    bactlps(hru) = after_die_off(bactlps(hru), wlps20, bactminlp);
+    const float temperature_factor = std::pow(thbact, tmpav(hru) - 20.0f);
+    bactp_plt(hru) = after_die_off(bactp_plt(hru), wp20p_plt, bactminp, temperature_factor);
+    bactlp_plt(hru) = after_die_off(bactlp_plt(hru), wp20lp_plt, bactminlp, temperature_factor);
+    bactpq(hru) = after_die_off(bactpq(hru), wpq20, bactminp, temperature_factor);
+    bactlpq(hru) = after_die_off(bactlpq(hru), wlpq20, bactminlp, temperature_factor);
+    bactps(hru) = after_die_off(bactps(hru), wps20, bactminp, temperature_factor);
+    bactlps(hru) = after_die_off(bactlps(hru), wlps20, bactminlp, temperature_factor);
     const float died_solution_p = solution_p - bactpq(hru);
     const float died_solution_lp = solution_lp - bactlpq(hru);
     const float died_sorbed_p = sorbed_p - bactps(hru);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/export.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -51,12 +52,16 @@ float demand_to_depth(float demand, float distribution, float normaliser, float 
 // at most what it holds; returns the uptake.
 float layer_uptake(std::int32_t hru, FArray<float, 2>& pool, float demand, float distribution, float normaliser) {
     float uptake = 0.0f;
-    for (std::int32_t layer = 1; layer <= sol_nly(hru); ++layer) {
-        const bool last = sol_z(layer, hru) >= sol_rd;
-        const float depth = last ? sol_rd : sol_z(layer, hru);
+    const std::int32_t layers = sol_nly(hru);
+    const HruColumn layer_depth(sol_z, layers, hru);
+    const HruColumn layer_pool(pool, layers, hru);
+    prefetch_next_hru(hru, {&sol_z, &pool});
+    for (std::int32_t layer = 1; layer <= layers; ++layer) {
+        const bool last = layer_depth(layer) >= sol_rd;
+        const float depth = last ? sol_rd : layer_depth(layer);
         float taken = demand_to_depth(demand, distribution, normaliser, depth) - uptake;
-        taken = std::min(taken, pool(layer, hru));
-        pool(layer, hru) -= taken;
+        taken = std::min(taken, layer_pool(layer));
+        layer_pool(layer) -= taken;
         uptake += taken;
         if (last) break;
     }
@@ -104,20 +109,25 @@ void swu() {
     // shortfall on, in part (epco), to the layers below.
     ep_day = 0.0f;
     float demand_above = 0.0f;
-    for (std::int32_t layer = 1; layer <= sol_nly(hru); ++layer) {
-        const bool last = sol_z(layer, hru) >= sol_rd;
-        const float depth = last ? sol_rd : sol_z(layer, hru);
+    const std::int32_t layers = sol_nly(hru);
+    const float compensation = epco(hru);
+    const HruColumn layer_depth(sol_z, layers, hru);
+    const HruColumn layer_water(sol_st, layers, hru);
+    prefetch_next_hru(hru, {&sol_z, &sol_st});
+    for (std::int32_t layer = 1; layer <= layers; ++layer) {
+        const bool last = layer_depth(layer) >= sol_rd;
+        const float depth = last ? sol_rd : layer_depth(layer);
         const float demand = demand_to_depth(ep_max, ubw, uobw, depth);
-        float uptake = demand - demand_above + (demand_above - ep_day) * epco(hru);
-        uptake = std::min(uptake, sol_st(layer, hru));
-        sol_st(layer, hru) = std::max(1.0e-6f, sol_st(layer, hru) - uptake);
+        float uptake = demand - demand_above + (demand_above - ep_day) * compensation;
+        uptake = std::min(uptake, layer_water(layer));
+        layer_water(layer) = std::max(1.0e-6f, layer_water(layer) - uptake);
         ep_day += uptake;
         demand_above = demand;
         if (last) break;
     }
 
     float profile = 0.0f;
-    for (std::int32_t layer = 1; layer <= sol_nly(hru); ++layer) profile += sol_st(layer, hru);
+    for (std::int32_t layer = 1; layer <= layers; ++layer) profile += layer_water(layer);
     sol_sw(hru) = profile;
     strsw(hru) = ep_day / ep_max;
 }
@@ -245,6 +255,14 @@ void npup() {
 
 void grow() {
     const std::int32_t hru = ihru;
+    // The plant, heat units and target biomass of the next HRU's crop,
+    // fetched ahead of its turn.
+    const std::int32_t next = hru + 1;
+    if (next <= nro.extent(1) && next <= icr.extent(1)) {
+        prefetch_element(idplt, nro(next), icr(next), next);
+        prefetch_element(phu_plt, nro(next), icr(next), next);
+        prefetch_element(bio_targ, nro(next), icr(next), next);
+    }
     if (idorm(hru) == 1) return;
     const std::int32_t plant = current_plant(hru);
     const std::int32_t plant_class = idc(plant);

@@ -10,6 +10,7 @@
 
 #include "platform/export.hpp"
 #include "platform/stub.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -41,36 +42,64 @@ void nminrl() {
     const std::int32_t hru = ihru;
     const std::int32_t layers = sol_nly(hru);
     const std::int32_t plant = idplt(nro(hru), icr(hru), hru);
+    const float weight = hru_dafr(hru);
+    // The share of active humus that keeps the pools at the active fraction.
+    const float active_to_stable = nactfr > 0.0f ? 1.0f / nactfr - 1.0f : 0.0f;
+
+    const HruColumn layer_temperature(sol_tmp, layers, hru);
+    const HruColumn layer_capacity(sol_fc, layers, hru);
+    const HruColumn layer_water(sol_st, layers, hru);
+    const HruColumn layer_carbon(sol_cbn, layers, hru);
+    const HruColumn layer_stable(sol_orgn, layers, hru);
+    const HruColumn layer_active(sol_aorgn, layers, hru);
+    const HruColumn layer_nitrate(sol_no3, layers, hru);
+    const HruColumn layer_humus_p(sol_orgp, layers, hru);
+    const HruColumn layer_solution_p(sol_solp, layers, hru);
+    const HruColumn layer_fresh_n(sol_fon, layers, hru);
+    const HruColumn layer_fresh_p(sol_fop, layers, hru);
+    const HruColumn layer_residue(sol_rsd, layers, hru);
+    prefetch_next_hru(hru, {&sol_tmp, &sol_fc, &sol_st, &sol_cbn, &sol_orgn, &sol_aorgn, &sol_no3, &sol_orgp, &sol_solp,
+                            &sol_fon, &sol_fop, &sol_rsd});
+
+    // The rate factors of the layer whose temperature and water set them;
+    // the surface layer and the second share theirs, worked out once.
+    std::int32_t factors_layer = 0;
+    float water_factor = 0.0f;
+    float temperature_factor = 0.0f;
+    float combined = 0.0f;
 
     for (std::int32_t layer = 1; layer <= layers; ++layer) {
         // The thin surface layer takes the temperature and water of the layer
         // below it (itself in a single-layer soil).
         const std::int32_t rate_layer = layer == 1 ? std::min(2, layers) : layer;
-        const float temperature = sol_tmp(rate_layer, hru);
+        const float temperature = layer_temperature(rate_layer);
         if (temperature <= 0.0f) continue;
 
-        // A layer that holds no water at field capacity (no available water
-        // capacity in the soil file) counts as dry.
-        const float capacity = sol_fc(rate_layer, hru);
-        const float wetness = capacity > 0.0f ? std::max(0.0f, sol_st(rate_layer, hru) / capacity) : 0.0f;
-        const float water_factor = std::clamp(0.1f + 0.9f * std::sqrt(wetness), 0.05f, 1.0f);
-        const float temperature_factor =
-            std::max(0.1f, 0.9f * temperature / (temperature + std::exp(9.93f - 0.312f * temperature)) + 0.1f);
-        const float product = temperature_factor * water_factor;
-        const float combined = product < 0.0f ? 0.0f : product > 1000000.0f ? 1000.0f : std::sqrt(product);
+        if (rate_layer != factors_layer) {
+            // A layer that holds no water at field capacity (no available
+            // water capacity in the soil file) counts as dry.
+            const float capacity = layer_capacity(rate_layer);
+            const float wetness = capacity > 0.0f ? std::max(0.0f, layer_water(rate_layer) / capacity) : 0.0f;
+            water_factor = std::clamp(0.1f + 0.9f * std::sqrt(wetness), 0.05f, 1.0f);
+            temperature_factor =
+                std::max(0.1f, 0.9f * temperature / (temperature + std::exp(9.93f - 0.312f * temperature)) + 0.1f);
+            const float product = temperature_factor * water_factor;
+            combined = product < 0.0f ? 0.0f : product > 1000000.0f ? 1000.0f : std::sqrt(product);
+            factors_layer = rate_layer;
+        }
 
-        float& stable = sol_orgn(layer, hru);
-        float& active = sol_aorgn(layer, hru);
-        float& nitrate = sol_no3(layer, hru);
-        float& humus_p = sol_orgp(layer, hru);
-        float& solution_p = sol_solp(layer, hru);
-        float& fresh_n = sol_fon(layer, hru);
-        float& fresh_p = sol_fop(layer, hru);
-        float& residue = sol_rsd(layer, hru);
+        float& stable = layer_stable(layer);
+        float& active = layer_active(layer);
+        float& nitrate = layer_nitrate(layer);
+        float& humus_p = layer_humus_p(layer);
+        float& solution_p = layer_solution_p(layer);
+        float& fresh_n = layer_fresh_n(layer);
+        float& fresh_p = layer_fresh_p(layer);
+        float& residue = layer_residue(layer);
 
         // Exchange between active and stable humus towards the active share
         // nactfr. With no active share at all every active humus is stable.
-        float exchange = nactfr > 0.0f ? 0.00001f * (active * (1.0f / nactfr - 1.0f) - stable) : active;
+        float exchange = nactfr > 0.0f ? 0.00001f * (active * active_to_stable - stable) : active;
         if (exchange > 0.0f) exchange = std::min(exchange, active);
         if (exchange < 0.0f) exchange = std::max(exchange, -stable);
         stable = std::max(0.000001f, stable + exchange);
@@ -115,11 +144,10 @@ void nminrl() {
         // Denitrification in a wet layer, with the layer's own carbon.
         float denitrified = 0.0f;
         if (water_factor >= sdnco)
-            denitrified = nitrate * (1.0f - std::exp(-cdn * temperature_factor * sol_cbn(layer, hru)));
+            denitrified = nitrate * (1.0f - std::exp(-cdn * temperature_factor * layer_carbon(layer)));
         nitrate -= denitrified;
 
         if (after_warm_up()) {
-            const float weight = hru_dafr(hru);
             hmntl += humus_n;
             rwntl += exchange;
             hmptl += humus_min_p;
@@ -138,19 +166,28 @@ void nminrl() {
 
 void nitvol() {
     const std::int32_t hru = ihru;
-    for (std::int32_t layer = 1; layer <= sol_nly(hru); ++layer) {
-        float& ammonium = sol_nh3(layer, hru);
+    const std::int32_t layers = sol_nly(hru);
+    const HruColumn layer_ammonium(sol_nh3, layers, hru);
+    const HruColumn layer_temperature(sol_tmp, layers, hru);
+    const HruColumn layer_capacity(sol_fc, layers, hru);
+    const HruColumn layer_water(sol_st, layers, hru);
+    const HruColumn layer_wilting(sol_wpmm, layers, hru);
+    const HruColumn layer_depth(sol_z, layers, hru);
+    const HruColumn layer_nitrate(sol_no3, layers, hru);
+    prefetch_next_hru(hru, {&sol_nh3, &sol_wpmm, &sol_z});
+    for (std::int32_t layer = 1; layer <= layers; ++layer) {
+        float& ammonium = layer_ammonium(layer);
         if (ammonium <= 0.0f) continue;
-        const float temperature_factor = 0.41f * (sol_tmp(layer, hru) - 5.0f) / 10.0f;
+        const float temperature_factor = 0.41f * (layer_temperature(layer) - 5.0f) / 10.0f;
         if (temperature_factor < 0.001f) continue;
 
-        const float capacity = sol_fc(layer, hru);
-        const float stored = sol_st(layer, hru);
+        const float capacity = layer_capacity(layer);
+        const float stored = layer_water(layer);
         const float water_factor =
-            stored + sol_wpmm(layer, hru) >= 0.25f * capacity + sol_wpmm(layer, hru) ? 1.0f : stored / (0.25f * capacity);
+            stored + layer_wilting(layer) >= 0.25f * capacity + layer_wilting(layer) ? 1.0f : stored / (0.25f * capacity);
 
-        const float top = layer == 1 ? 0.0f : sol_z(layer - 1, hru);
-        const float middle = (top + sol_z(layer, hru)) / 2.0f;
+        const float top = layer == 1 ? 0.0f : layer_depth(layer - 1);
+        const float middle = (top + layer_depth(layer)) / 2.0f;
         const float depth_factor = 1.0f - middle / (middle + std::exp(4.706f - 0.0305f * middle));
 
         const float nitrification_rate = temperature_factor * water_factor;
@@ -169,7 +206,7 @@ void nitvol() {
             volatilised = volatilised_share;
             nitrified = nitrified_share;
         }
-        sol_no3(layer, hru) += nitrified;
+        layer_nitrate(layer) += nitrified;
         ammonium = std::max(0.000001f, ammonium - volatilised);
 
         if (after_warm_up()) {
@@ -186,11 +223,17 @@ void pminrl() {
     // it is held just below 1.
     const float availability = std::clamp(psp, 0.0f, 0.9999f);
     const float ratio = availability / (1.0f - availability);
+    const float weight = hru_dafr(hru);
 
-    for (std::int32_t layer = 1; layer <= sol_nly(hru); ++layer) {
-        float& solution = sol_solp(layer, hru);
-        float& active = sol_actp(layer, hru);
-        float& stable = sol_stap(layer, hru);
+    const std::int32_t layers = sol_nly(hru);
+    const HruColumn layer_solution(sol_solp, layers, hru);
+    const HruColumn layer_active(sol_actp, layers, hru);
+    const HruColumn layer_stable(sol_stap, layers, hru);
+    prefetch_next_hru(hru, {&sol_actp, &sol_stap});
+    for (std::int32_t layer = 1; layer <= layers; ++layer) {
+        float& solution = layer_solution(layer);
+        float& active = layer_active(layer);
+        float& stable = layer_stable(layer);
 
         float to_active = solution - active * ratio;
         if (to_active > 0.0f) to_active *= 0.1f;
@@ -212,8 +255,8 @@ void pminrl() {
         if (after_warm_up()) {
             roctl += to_stable;
             rmp1tl += to_active;
-            wshd_pas += to_stable * hru_dafr(hru);
-            wshd_pal += to_active * hru_dafr(hru);
+            wshd_pas += to_stable * weight;
+            wshd_pal += to_active * weight;
         }
     }
 }
@@ -305,38 +348,47 @@ void nrain() {
 void nlch() {
     const std::int32_t hru = ihru;
     const std::int32_t layers = sol_nly(hru);
+    const float surface_runoff = surfq(hru);
+    const float anion_share = anion_excl(hru);
+    const std::int32_t drain_layer = ldrain(hru);
+    float& lateral_nitrate = latno3(hru);
+    const HruColumn layer_nitrate(sol_no3, layers, hru);
+    const HruColumn layer_percolation(sol_prk, layers, hru);
+    const HruColumn layer_lateral(flat, layers, hru);
+    const HruColumn layer_porosity(sol_ul, layers, hru);
+    prefetch_next_hru(hru, {&sol_prk, &flat, &sol_ul});
     float carried = 0.0f;
 
     for (std::int32_t layer = 1; layer <= layers; ++layer) {
-        float& nitrate = sol_no3(layer, hru);
+        float& nitrate = layer_nitrate(layer);
         nitrate += carried;
         if (nitrate < 0.000001f) nitrate = 0.0f;
 
-        const float runoff = layer == 1 ? surfq(hru) : 0.0f;
-        const float percolation = sol_prk(layer, hru);
-        const float lateral = flat(layer, hru);
+        const float runoff = layer == 1 ? surface_runoff : 0.0f;
+        const float percolation = layer_percolation(layer);
+        const float lateral = layer_lateral(layer);
         const float leaving = runoff + percolation + lateral + 0.0000000001f;
 
         // Nitrate is carried by the water that leaves the layer, mixed in the
         // pore space not excluded to anions. A layer without such pore space
         // (all of it excluded, or no porosity) mixes all its nitrate into it.
-        const float mobile_pores = (1.0f - anion_excl(hru)) * sol_ul(layer, hru);
+        const float mobile_pores = (1.0f - anion_share) * layer_porosity(layer);
         const float mobile_share = mobile_pores > 0.0f ? 1.0f - std::exp(-leaving / mobile_pores) : 1.0f;
         const float concentration = std::max(0.0f, mobile_share * nitrate / leaving);
 
         float to_lateral = 0.0f;
         if (layer == 1) {
-            surqno3(hru) = std::min(nperco * concentration * surfq(hru), nitrate);
+            surqno3(hru) = std::min(nperco * concentration * surface_runoff, nitrate);
             nitrate -= surqno3(hru);
             to_lateral = nperco * concentration * lateral;
-        } else if (layer == ldrain(hru)) {
+        } else if (layer == drain_layer) {
             to_lateral = (lateral + qtile) * concentration;
         } else {
             to_lateral = lateral * concentration;
         }
         to_lateral = std::min(to_lateral, nitrate);
         nitrate -= to_lateral;
-        latno3(hru) += to_lateral;
+        lateral_nitrate += to_lateral;
 
         const float to_next = std::min(percolation * concentration, nitrate);
         nitrate -= to_next;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/export.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -32,20 +33,26 @@ void percmain() {
         sepday = inflpcp;
     }
 
+    const HruColumn layer_water(sol_st, layers, j);
+    const HruColumn layer_capacity(sol_fc, layers, j);
+    const HruColumn layer_lateral(flat, layers, j);
+    const HruColumn layer_percolation(sol_prk, layers, j);
+    float& lateral_total = latq(j);
+    prefetch_next_hru(j, {&sol_st, &sol_fc, &flat, &sol_prk, &sol_tmp, &sol_z, &sol_ul, &sol_k, &sol_hk});
     for (int ly = 1; ly <= layers; ++ly) {
-        sol_st(ly, j) += sepday;
-        sw_excess = sol_st(ly, j) - sol_fc(ly, j);
+        layer_water(ly) += sepday;
+        sw_excess = layer_water(ly) - layer_capacity(ly);
         sepday = 0.0f;
         latlyr = 0.0f;
         if (sw_excess > 1.e-5f) {
             percmicro(ly);
-            sol_st(ly, j) = std::max(1.e-6f, sol_st(ly, j) - sepday - latlyr);
+            layer_water(ly) = std::max(1.e-6f, layer_water(ly) - sepday - latlyr);
             sat_excess(ly);
         }
         if (ly == layers) sepbtm(j) += sepday;
-        latq(j) += latlyr;
-        flat(ly, j) = latlyr;
-        sol_prk(ly, j) += sepday;
+        lateral_total += latlyr;
+        layer_lateral(ly) = latlyr;
+        layer_percolation(ly) += sepday;
     }
 
     // Perched water table: its height above the impervious layer, mm. It is
@@ -75,9 +82,9 @@ void percmain() {
         if (qtile > 0.0f) {
             float wanted = qtile;
             for (int ly = 1; ly <= layers && wanted > 0.0f; ++ly) {
-                if (sol_st(ly, j) > sol_fc(ly, j)) {
-                    const float taken = std::min(wanted, sol_st(ly, j) - sol_fc(ly, j));
-                    sol_st(ly, j) -= taken;
+                if (layer_water(ly) > layer_capacity(ly)) {
+                    const float taken = std::min(wanted, layer_water(ly) - layer_capacity(ly));
+                    layer_water(ly) -= taken;
                     wanted -= taken;
                 }
             }
@@ -86,7 +93,7 @@ void percmain() {
     }
 
     float water = 0.0f;
-    for (int ly = 1; ly <= layers; ++ly) water += sol_st(ly, j);
+    for (int ly = 1; ly <= layers; ++ly) water += layer_water(ly);
     sol_sw(j) = water;
 }
 
@@ -139,10 +146,12 @@ void percmicro(std::int32_t ly) {
     const float drainable = sol_ul(ly, j) - sol_fc(ly, j);
     float head = 0.0f;
     if (drainable != 0.0f && d > 0.0f) head = 2.0f * sw_excess / (drainable / d);
-    latlyr = slsoil(j) > 0.0f ? head * sol_k(ly, j) * hru_slp(j) / slsoil(j) * 0.024f : 0.0f;
+    const float slope_length = slsoil(j);
+    latlyr = slope_length > 0.0f ? head * sol_k(ly, j) * hru_slp(j) / slope_length * 0.024f : 0.0f;
     latlyr = std::clamp(latlyr, 0.0f, std::max(0.0f, sw_excess));
 
-    sepday = sol_hk(ly, j) > 0.0f ? sw_excess * (1.0f - std::exp(-24.0f / sol_hk(ly, j))) : sw_excess;
+    const float travel_time = sol_hk(ly, j);
+    sepday = travel_time > 0.0f ? sw_excess * (1.0f - std::exp(-24.0f / travel_time)) : sw_excess;
 
     if (ly == sol_nly(j)) {
         // Percolation out of the profile slows as the impervious layer nears.
@@ -200,9 +209,12 @@ void wattable() {
 
     float wet = 0.0f;
     float demand = 0.0f;
+    const HruColumn wet_days(rfqeo_30d, 30, j);
+    const HruColumn demand_days(eo_30d, 30, j);
+    prefetch_next_hru(j, {&rfqeo_30d, &eo_30d});
     for (int slot = 1; slot <= 30; ++slot) {
-        wet += rfqeo_30d(slot, j);
-        demand += eo_30d(slot, j);
+        wet += wet_days(slot);
+        demand += demand_days(slot);
     }
     float rate = 0.0f;
     float target = 2.5f;

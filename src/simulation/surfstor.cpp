@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/export.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -17,9 +18,12 @@ void surfstor() {
     // Slots 2 to 8: sediment (t), organic N, organic P, nitrate, soluble P,
     // active and stable mineral P on sediment (kg/ha).
     FArray<float, 1>* const loads[] = {&sedyld, &sedorgn, &sedorgp, &surqno3, &surqsolp, &sedminpa, &sedminps};
+    const HruColumn storage(surf_bs, 8, j);
+    prefetch_next_hru(j, {&surf_bs});
+    const float release_share = brt(j);
     for (int slot = 2; slot <= 8; ++slot) {
-        surf_bs(slot, j) += (*loads[slot - 2])(j);
-        surf_bs(slot, j) = std::max(surf_bs(slot, j), 1.0e-9f);
+        storage(slot) += (*loads[slot - 2])(j);
+        storage(slot) = std::max(storage(slot), 1.0e-9f);
     }
 
     if (hrupest(j) == 1) {
@@ -33,15 +37,15 @@ void surfstor() {
 
     // Release the share brt of each storage.
     for (int slot = 2; slot <= 8; ++slot) {
-        const float released = surf_bs(slot, j) * brt(j);
+        const float released = storage(slot) * release_share;
         (*loads[slot - 2])(j) = released;
-        surf_bs(slot, j) -= released;
+        storage(slot) -= released;
     }
     if (hrupest(j) == 1) {
         for (int k = 1; k <= npmx; ++k) {
-            pst_surq(k, j) = pst_lag(k, 1, j) * brt(j);
+            pst_surq(k, j) = pst_lag(k, 1, j) * release_share;
             pst_lag(k, 1, j) -= pst_surq(k, j);
-            pst_sed(k, j) = pst_lag(k, 2, j) * brt(j);
+            pst_sed(k, j) = pst_lag(k, 2, j) * release_share;
             pst_lag(k, 2, j) -= pst_sed(k, j);
         }
     }

@@ -9,6 +9,7 @@
 #include "output/output.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
+#include "simulation/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -56,6 +57,8 @@ void add_hru_to_subbasin(std::int32_t j, std::int32_t s) {
     // Pesticide loads are filled after the warm-up years only, so the routed
     // pesticide is 0 before.
     if (irtpest > 0) {
+        // The routed pesticide's loads of the next HRU, fetched ahead of its turn.
+        for (int column : {1, 2, 4}) prefetch_element(hrupstd, irtpest, column, j + 1);
         sub_solpst(s) += hrupstd(irtpest, 1, j) + hrupstd(irtpest, 4, j);
         sub_sorpst(s) += hrupstd(irtpest, 2, j);
     }
@@ -120,7 +123,8 @@ void unit_hydrograph(std::int32_t s) {
 }
 
 void daily_hand_over(std::int32_t s, float area) {
-    for (int column = 1; column <= 33; ++column) varoute(column, ihout) = 0.0f;
+    const HruColumn hydrograph(varoute, 33, ihout);
+    for (int column = 1; column <= 33; ++column) hydrograph(column) = 0.0f;
     varoute(1, ihout) = sub_wtmp(s);
     varoute(2, ihout) = sub_wyld(s) * area * 10.0f;
     varoute(3, ihout) = sub_sedy(s);
