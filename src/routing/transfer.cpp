@@ -73,19 +73,7 @@ Amounts amounts_of(const detail::WaterQuality& q, float water) {
 
 // The share `taken` (0 to 1) of the loads of a storage location, g.
 Amounts amounts_of_location(int location, float taken) {
-    const float g = 1000.0f * taken;  // kg -> g
-    Amounts a;
-    a.chlora = varoute(13, location) * g;
-    a.algae = ai0 > 0.0f ? a.chlora * 1000.0f / ai0 : 0.0f;
-    a.organicn = varoute(4, location) * g;
-    a.ammonian = varoute(14, location) * g;
-    a.nitriten = varoute(15, location) * g;
-    a.nitraten = varoute(6, location) * g;
-    a.organicp = varoute(5, location) * g;
-    a.disolvp = varoute(7, location) * g;
-    a.cbod = varoute(16, location) * g;
-    a.dox = varoute(17, location) * g;
-    return a;
+    return detail::location_quality(location, 1000.0f * taken);  // kg -> g
 }
 
 Amounts operator+(const Amounts& x, const Amounts& y) {

@@ -14,6 +14,9 @@ struct WaterQuality {
 // Concentrations of the routed share of the day's inflow at `location`
 // (`water`, m3, the routed volume); all 0 when it is 0.001 m3 or less.
 WaterQuality inflow_quality(float water, std::int32_t location, float routed_share);
+// The loads of a storage location (kg; chlorophyll a in kg too) times
+// `factor`, with the algal biomass worked out from the chlorophyll.
+WaterQuality location_quality(std::int32_t location, float factor);
 // The same for one hour of the hourly storage.
 WaterQuality hourly_inflow_quality(float water, std::int32_t location, int hour, float routed_share);
 // The reach's stored concentrations, and their replacement.

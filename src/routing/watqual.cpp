@@ -27,23 +27,26 @@ float oxygen_saturation(float t) {
                     8.621949e11f / (tk * tk * tk * tk));
 }
 
-WaterQuality inflow_quality(float water, std::int32_t location, float routed_share) {
-    WaterQuality in;
-    if (water <= 0.001f) return in;
-    const float factor = routed_share * 1000.0f / water;  // kg in the routed water -> mg/L
-    in.chlora = varoute(13, location) * factor;
+WaterQuality location_quality(std::int32_t location, float factor) {
+    WaterQuality q;
+    q.chlora = varoute(13, location) * factor;
     // Algal biomass from chlorophyll a; a zero chlorophyll content (ai0 0 in
-    // the watershed file) leaves the inflow without algae.
-    in.algae = ai0 > 0.0f ? in.chlora * 1000.0f / ai0 : 0.0f;
-    in.organicn = varoute(4, location) * factor;
-    in.ammonian = varoute(14, location) * factor;
-    in.nitriten = varoute(15, location) * factor;
-    in.nitraten = varoute(6, location) * factor;
-    in.organicp = varoute(5, location) * factor;
-    in.disolvp = varoute(7, location) * factor;
-    in.cbod = varoute(16, location) * factor;
-    in.dox = varoute(17, location) * factor;
-    return in;
+    // the watershed file) leaves the water without algae.
+    q.algae = ai0 > 0.0f ? q.chlora * 1000.0f / ai0 : 0.0f;
+    q.organicn = varoute(4, location) * factor;
+    q.ammonian = varoute(14, location) * factor;
+    q.nitriten = varoute(15, location) * factor;
+    q.nitraten = varoute(6, location) * factor;
+    q.organicp = varoute(5, location) * factor;
+    q.disolvp = varoute(7, location) * factor;
+    q.cbod = varoute(16, location) * factor;
+    q.dox = varoute(17, location) * factor;
+    return q;
+}
+
+WaterQuality inflow_quality(float water, std::int32_t location, float routed_share) {
+    if (water <= 0.001f) return WaterQuality{};
+    return location_quality(location, routed_share * 1000.0f / water);  // kg in the routed water -> mg/L
 }
 
 WaterQuality hourly_inflow_quality(float water, std::int32_t location, int hour, float routed_share) {
