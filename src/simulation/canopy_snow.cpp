@@ -126,7 +126,6 @@ void snom() {
     const HruColumn band_max_temperature(tmxband, 10, j);
     const HruColumn band_snow(snoeb, 10, j);
     const HruColumn band_snow_temperature(snotmpeb, 10, j);
-    prefetch_next_hru(j, {&pcpband, &tavband, &tmxband, &snoeb, &snotmpeb});
     const float snowfall_temperature = sub_sftmp(s);
     const float melt_temperature = sub_smtmp(s);
     float band_total = 0.0f;

@@ -77,7 +77,6 @@ void solt() {
     const float annual_mean = tmp_an(hru_sub(j));
     const HruColumn layer_depth(sol_z, layers, j);
     const HruColumn layer_temperature(sol_tmp, layers, j);
-    prefetch_next_hru(j, {&sol_z, &sol_tmp});
     float top = 0.0f;
     for (int ly = 1; ly <= layers; ++ly) {
         const float zd = (top + layer_depth(ly)) / 2.0f / damping;
@@ -239,7 +238,6 @@ void etact() {
     const HruColumn layer_depth(sol_z, layers, j);
     const HruColumn layer_water(sol_st, layers, j);
     const HruColumn layer_capacity(sol_fc, layers, j);
-    prefetch_next_hru(j, {&sol_z, &sol_st, &sol_fc});
     float above = 0.0f;
     for (int ly = 1; ly <= layers; ++ly) {
         const float top = ly == 1 ? layer_depth(1) : layer_depth(ly - 1);

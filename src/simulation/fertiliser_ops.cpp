@@ -94,18 +94,6 @@ struct Period {
     std::int32_t& pointer;         // schedule slot of the period
 };
 
-// The start date and heat-unit threshold of the next HRU's slot of a
-// continuous operation (its own rotation year and pointer), fetched ahead of
-// its turn: outside a period they are all the operation reads.
-template <class Date, class Threshold>
-void prefetch_next_start(std::int32_t j, FArray<std::int32_t, 1>& pointer, FArray<Date, 3>& start_date,
-                         FArray<Threshold, 3>& threshold) {
-    const std::int32_t next = j + 1;
-    if (next > nro.extent(1) || next > pointer.extent(1)) return;
-    prefetch_element(start_date, nro(next), pointer(next), next);
-    prefetch_element(threshold, nro(next), pointer(next), next);
-}
-
 // Today's step of a multi-day period whose slot gives the start date,
 // heat-unit threshold and interval (each read from the schedule only on the
 // days it is needed). Returns whether today is an application day.
@@ -209,7 +197,6 @@ void anfert() {
 void confert() {
     const std::int32_t j = ihru;
     const std::int32_t year = nro(j);
-    prefetch_next_start(j, ncf, icfert, phucf);
     Period period{icfrt(j), ndcfrt(j), &iday_fert(j), ncf(j)};
     // A pointer past the schedule's slots has no entry to start.
     if (icfrt(j) == 0 && ncf(j) > icfert.extent(2)) return;
@@ -233,7 +220,6 @@ void confert() {
 void conapply() {
     const std::int32_t j = ihru;
     const std::int32_t year = nro(j);
-    prefetch_next_start(j, ncpest, icpest, phucp);
     Period period{icpst(j), ndcpst(j), &iday_pest(j), ncpest(j)};
     if (icpst(j) == 0 && ncpest(j) > icpest.extent(2)) return;
     const std::int32_t slot = ncpest(j);
@@ -256,7 +242,6 @@ void conapply() {
 void graze() {
     const std::int32_t j = ihru;
     const std::int32_t year = nro(j);
-    prefetch_next_start(j, ngr, igraz, phug);
     Period period{igrz(j), ndeat(j), nullptr, ngr(j)};
     if (igrz(j) == 0 && ngr(j) > igraz.extent(2)) return;
     const std::int32_t slot = ngr(j);

@@ -64,9 +64,6 @@ void latsed() {
 void watuse() {
     const int j = ihru;
     const int m = i_mo;
-    prefetch_element(wupnd, m, j + 1);
-    prefetch_element(wushal, m, j + 1);
-    prefetch_element(wudeep, m, j + 1);
     const float taken = std::min(pnd_vol(j), wupnd(m, j) * 10000.0f);
     wshd_pnd_withdrawn += taken;
     wshd_pnd_sed_withdrawn += taken * pnd_sed(j);

@@ -55,7 +55,6 @@ float layer_uptake(std::int32_t hru, FArray<float, 2>& pool, float demand, float
     const std::int32_t layers = sol_nly(hru);
     const HruColumn layer_depth(sol_z, layers, hru);
     const HruColumn layer_pool(pool, layers, hru);
-    prefetch_next_hru(hru, {&sol_z, &pool});
     for (std::int32_t layer = 1; layer <= layers; ++layer) {
         const bool last = layer_depth(layer) >= sol_rd;
         const float depth = last ? sol_rd : layer_depth(layer);
@@ -113,7 +112,6 @@ void swu() {
     const float compensation = epco(hru);
     const HruColumn layer_depth(sol_z, layers, hru);
     const HruColumn layer_water(sol_st, layers, hru);
-    prefetch_next_hru(hru, {&sol_z, &sol_st});
     for (std::int32_t layer = 1; layer <= layers; ++layer) {
         const bool last = layer_depth(layer) >= sol_rd;
         const float depth = last ? sol_rd : layer_depth(layer);
@@ -255,14 +253,6 @@ void npup() {
 
 void grow() {
     const std::int32_t hru = ihru;
-    // The plant, heat units and target biomass of the next HRU's crop,
-    // fetched ahead of its turn.
-    const std::int32_t next = hru + 1;
-    if (next <= nro.extent(1) && next <= icr.extent(1)) {
-        prefetch_element(idplt, nro(next), icr(next), next);
-        prefetch_element(phu_plt, nro(next), icr(next), next);
-        prefetch_element(bio_targ, nro(next), icr(next), next);
-    }
     if (idorm(hru) == 1) return;
     const std::int32_t plant = current_plant(hru);
     const std::int32_t plant_class = idc(plant);

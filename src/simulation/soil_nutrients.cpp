@@ -58,8 +58,6 @@ void nminrl() {
     const HruColumn layer_fresh_n(sol_fon, layers, hru);
     const HruColumn layer_fresh_p(sol_fop, layers, hru);
     const HruColumn layer_residue(sol_rsd, layers, hru);
-    prefetch_next_hru(hru, {&sol_tmp, &sol_fc, &sol_st, &sol_cbn, &sol_orgn, &sol_aorgn, &sol_no3, &sol_orgp, &sol_solp,
-                            &sol_fon, &sol_fop, &sol_rsd});
 
     // The rate factors of the layer whose temperature and water set them;
     // the surface layer and the second share theirs, worked out once.
@@ -174,7 +172,6 @@ void nitvol() {
     const HruColumn layer_wilting(sol_wpmm, layers, hru);
     const HruColumn layer_depth(sol_z, layers, hru);
     const HruColumn layer_nitrate(sol_no3, layers, hru);
-    prefetch_next_hru(hru, {&sol_nh3, &sol_wpmm, &sol_z});
     for (std::int32_t layer = 1; layer <= layers; ++layer) {
         float& ammonium = layer_ammonium(layer);
         if (ammonium <= 0.0f) continue;
@@ -229,7 +226,6 @@ void pminrl() {
     const HruColumn layer_solution(sol_solp, layers, hru);
     const HruColumn layer_active(sol_actp, layers, hru);
     const HruColumn layer_stable(sol_stap, layers, hru);
-    prefetch_next_hru(hru, {&sol_actp, &sol_stap});
     for (std::int32_t layer = 1; layer <= layers; ++layer) {
         float& solution = layer_solution(layer);
         float& active = layer_active(layer);
@@ -356,7 +352,6 @@ void nlch() {
     const HruColumn layer_percolation(sol_prk, layers, hru);
     const HruColumn layer_lateral(flat, layers, hru);
     const HruColumn layer_porosity(sol_ul, layers, hru);
-    prefetch_next_hru(hru, {&sol_prk, &flat, &sol_ul});
     float carried = 0.0f;
 
     for (std::int32_t layer = 1; layer <= layers; ++layer) {

@@ -38,7 +38,6 @@ void percmain() {
     const HruColumn layer_lateral(flat, layers, j);
     const HruColumn layer_percolation(sol_prk, layers, j);
     float& lateral_total = latq(j);
-    prefetch_next_hru(j, {&sol_st, &sol_fc, &flat, &sol_prk, &sol_tmp, &sol_z, &sol_ul, &sol_k, &sol_hk});
     for (int ly = 1; ly <= layers; ++ly) {
         layer_water(ly) += sepday;
         sw_excess = layer_water(ly) - layer_capacity(ly);
@@ -211,7 +210,6 @@ void wattable() {
     float demand = 0.0f;
     const HruColumn wet_days(rfqeo_30d, 30, j);
     const HruColumn demand_days(eo_30d, 30, j);
-    prefetch_next_hru(j, {&rfqeo_30d, &eo_30d});
     for (int slot = 1; slot <= 30; ++slot) {
         wet += wet_days(slot);
         demand += demand_days(slot);

@@ -275,6 +275,8 @@ void prefetch_next_hru(std::int32_t j) {
     iplant.prefetch(year, crop + 1, j);
     phup.prefetch(year, crop + 1, j);
     idplt.prefetch(year, crop, j);
+    phu_plt.prefetch(year, crop, j);
+    bio_targ.prefetch(year, crop, j);
     ihv.prefetch(year, crop, j);
     phuh.prefetch(year, crop, j);
     ikill.prefetch(year, crop, j);
@@ -299,9 +301,14 @@ void prefetch_next_hru(std::int32_t j) {
     // The soil layers, pesticides, elevation bands and other short columns of
     // the HRU, from the store tables.
     prefetch_hru_columns(j);
-    // The monthly sums.
+    // The monthly sums, the 30-day windows of the climatic water table and
+    // the loads of the routed pesticide.
     hrumono.prefetch_column(j, 67);
     wtrmon.prefetch_column(j, 21);
+    rfqeo_30d.prefetch_column(j, 30);
+    eo_30d.prefetch_column(j, 30);
+    if (irtpest > 0)
+        for (int column : {1, 2, 4}) hrupstd.prefetch(irtpest, column, j);
 }
 
 constexpr bool one_value_per_hru(std::string_view extents) { return extents == "(mhru)"; }

@@ -19,7 +19,6 @@ void surfstor() {
     // active and stable mineral P on sediment (kg/ha).
     FArray<float, 1>* const loads[] = {&sedyld, &sedorgn, &sedorgp, &surqno3, &surqsolp, &sedminpa, &sedminps};
     const HruColumn storage(surf_bs, 8, j);
-    prefetch_next_hru(j, {&surf_bs});
     const float release_share = brt(j);
     for (int slot = 2; slot <= 8; ++slot) {
         storage(slot) += (*loads[slot - 2])(j);

@@ -57,8 +57,6 @@ void add_hru_to_subbasin(std::int32_t j, std::int32_t s) {
     // Pesticide loads are filled after the warm-up years only, so the routed
     // pesticide is 0 before.
     if (irtpest > 0) {
-        // The routed pesticide's loads of the next HRU, fetched ahead of its turn.
-        for (int column : {1, 2, 4}) prefetch_element(hrupstd, irtpest, column, j + 1);
         sub_solpst(s) += hrupstd(irtpest, 1, j) + hrupstd(irtpest, 4, j);
         sub_sorpst(s) += hrupstd(irtpest, 2, j);
     }

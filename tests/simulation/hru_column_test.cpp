@@ -68,14 +68,3 @@ TEST(HruViews, OutOfRangeStopsTheRunWhenMade) {
               "index 6 of array 'hhsubp' (dimension 1) is outside its range 1 to 5");
 }
 
-// The last HRU of the basin asks for the column of an HRU that does not
-// exist: that is left alone rather than stopping the run.
-TEST(HruViews, FetchingAheadPastTheLastHruIsLeftAlone) {
-    FArray<float, 2> sol_st;
-    sol_st.allocate("test", "sol_st", 10, 3);
-    EXPECT_EQ(stop_message([&] { prefetch_next_hru(3, {&sol_st}); }), "no stop");
-    EXPECT_EQ(stop_message([&] { prefetch_column(sol_st, 0); }), "no stop");
-    FArray<float, 2> empty;
-    empty.allocate("test", "empty", 0, 3);
-    EXPECT_EQ(stop_message([&] { prefetch_next_hru(1, {&empty}); }), "no stop");
-}
