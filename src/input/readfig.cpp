@@ -16,6 +16,7 @@
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
+#include "routing/routing.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
@@ -37,7 +38,6 @@ constexpr int constant_unit = 109;
 
 // Unit families of the files that stay open, by the command's file number n.
 constexpr int save_base = 40;
-constexpr int concentration_base = 50;
 constexpr int orve_base = 112;
 constexpr int hourly_base = 200;
 constexpr int daily_base = 555;
@@ -335,9 +335,10 @@ struct Reader {
                         require(n, nsave, "save-concentration file number",
                                 "monthly and yearly means are kept for as many files as save commands were counted");
                     caps(name);
-                    claim_unit(concentration_base + n, name, "save-concentration file", n, Sharing::same_file);
-                    io::open_output(concentration_base + n, name.trimmed());
-                    write_concentration_heading(concentration_base + n);
+                    const int unit = concentration_unit(n);
+                    claim_unit(unit, name, "save-concentration file", n, Sharing::same_file);
+                    io::open_output(unit, name.trimmed());
+                    write_concentration_heading(unit);
                 }
                 break;
             }

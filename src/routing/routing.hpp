@@ -22,6 +22,10 @@ void reccnst();
 void structure();
 void orve_day();
 void saveconc();
+// The unit of save-concentration file n (1 to 50): 50 + n, except for the
+// two numbers whose unit "hourq.out" (83) and "output.sed" (84) hold, which
+// take units of their own so that each file keeps its rows.
+int concentration_unit(int n);
 
 // ---- Manning's equation: qman ----
 

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int save_base = 40;           // unit 40 + n of save file n
 constexpr int concentration_base = 50;  // unit 50 + n of save-concentration file n
+constexpr int hourly_runoff_unit = 83;   // "hourq.out"
+constexpr int sediment_table_unit = 84;  // "output.sed"
+constexpr int moved_concentration_base = 7900;
 
 // The columns of a saved row, in the order of the point-source loads, then
 // the temperature.
@@ -104,11 +107,17 @@ void save() {
         io::write_fmt(unit, "(18(e11.5,\",\"),f11.1)", amounts, row[18]);
 }
 
+int concentration_unit(int n) {
+    const int unit = concentration_base + n;
+    if (unit == hourly_runoff_unit || unit == sediment_table_unit) return moved_concentration_base + n;
+    return unit;
+}
+
 void saveconc() {
     if (curyr <= nyskip) return;
     const std::int32_t n = inum1;
     if (n < 1 || n > 50) return;
-    const int unit = concentration_base + n;
+    const int unit = concentration_unit(n);
 
     switch (inum2) {
         case 0: {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/input.hpp"
+#include "routing/routing.hpp"
 #include "platform/io.hpp"
 #include "input_fixture.hpp"
 #include "simulation/simulation.hpp"
@@ -200,6 +201,26 @@ TEST_F(ConfigurationTest, ConcentrationHeadingAndOutputPoints) {
     EXPECT_TRUE(exists("autocal2.out"));
 }
 
+// Save-concentration files 33 and 34 would have the units of "hourq.out" and
+// "output.sed": they get units of their own and every file keeps its lines.
+TEST_F(ConfigurationTest, ConcentrationFilesThirtyThreeAndThirtyFourKeepFilesOfTheirOwn) {
+    io::open_output(83, "hourq.out");
+    io::open_output(84, "output.sed");
+    io::write_fmt(84, "(a)", "sediment heading");
+    read({normal_line(14, 3, 33), file_line("c33.out"), normal_line(14, 4, 34), file_line("c34.out"),
+          normal_line(0, 0)});
+    EXPECT_EQ(io::file_name(83), "hourq.out");
+    EXPECT_EQ(io::file_name(84), "output.sed");
+    EXPECT_EQ(io::file_name(concentration_unit(33)), "c33.out");
+    EXPECT_EQ(io::file_name(concentration_unit(34)), "c34.out");
+    EXPECT_NE(concentration_unit(33), concentration_unit(34));
+    EXPECT_EQ(concentration_unit(2), 52);
+    io::close(84);
+    EXPECT_EQ(lines_of("output.sed"), std::vector<std::string>{"sediment heading"});
+    io::close(concentration_unit(34));
+    EXPECT_EQ(lines_of("c34.out").size(), 6u);
+}
+
 TEST_F(ConfigurationTest, InletFilesThatStayOpen) {
     std::vector<std::string> hourly = {"h1", "h2", "h3", "h4", "h5", "h6", "  1 2001 0 1.0"};
     write_lines("hourly.dat", hourly);
@@ -358,7 +379,6 @@ TEST_F(ConfigurationTest, NumbersThatWouldLeaveTheStoreStopTheRun) {
         {{normal_line(6, 3, 1), file_line("h.dat"), normal_line(6, 4, 1), file_line("h.dat")},
          "config.fig line 3: hourly inlet number 1 is given to an earlier command"},
         {{normal_line(4, 1, 3, 1, 2, "5", 1, 1), file_line("  1  12  21")}, "config.fig line 1: reduced storage location 21 is outside 1 to 20"},
-        {{normal_line(14, 3, 34), file_line("c.out")}, "config.fig line 1: save-concentration file number 34 would share unit 84 with output.sed"},
         {{normal_line(14, 3, 4, 3), file_line("c.out")}, "config.fig line 1: save-concentration file number 4 is outside 1 to 3"},
         {{normal_line(16, 3, 3, 2), file_line("o.dat")}, "config.fig line 1: output point number 3 is outside 1 to 2"},
         {{normal_line(16, 3, 1, 0), file_line("o.dat"), normal_line(16, 4, 1, 0), file_line("p.dat")},
