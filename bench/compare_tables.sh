@@ -10,6 +10,7 @@
 # the reference programs live; default: the shared fortran-io/bench folder
 # beside the source tree)
 set -euo pipefail
+. "$(dirname "$0")/reference_write.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 reference=${REFERENCE_BENCH:-$root/../shared/fortran-io/bench}
 build=$root/build-bench-tables
@@ -24,16 +25,8 @@ gfortran -O2 -o "$work/write_row_ref" "$reference/write_row.f90"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVISK_BENCH=ON -DTAVISK_TESTS=OFF >/dev/null
 cmake --build "$build" --target table_write_speed -j "${JOBS:-4}" >/dev/null
 
-best_ref=""
-for _ in 1 2 3; do
-    rm -f "$work/ref.txt"
-    start=${EPOCHREALTIME/./}
-    "$work/write_row_ref" "$work/ref.txt"
-    end=${EPOCHREALTIME/./}
-    t=$((end - start))
-    if [ -z "$best_ref" ] || [ "$t" -lt "$best_ref" ]; then best_ref=$t; fi
-done
-ref_bytes=$(wc -c <"$work/ref.txt")
+best_reference_write "$work/write_row_ref" "$work/ref.txt"
+best_ref=$ref_best_us
 
 best_ours=""
 for _ in 1 2 3; do

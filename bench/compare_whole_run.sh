@@ -9,6 +9,7 @@
 # Usage: bench/compare_whole_run.sh [YEARS]   (REFERENCE_BENCH=dir overrides
 # where the reference programs live)
 set -euo pipefail
+. "$(dirname "$0")/reference_write.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 reference=${REFERENCE_BENCH:-$root/../shared/fortran-io/bench}
 build=$root/build-bench
@@ -30,16 +31,8 @@ rm -rf "$work/daily"
 echo "$monthly"
 echo "$daily"
 
-best=""
-for _ in 1 2 3; do
-    rm -f "$work/ref.txt"
-    start=${EPOCHREALTIME/./}
-    "$work/write_row_ref" "$work/ref.txt"
-    end=${EPOCHREALTIME/./}
-    t=$((end - start))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-done
-ref_bytes=$(wc -c <"$work/ref.txt")
+best_reference_write "$work/write_row_ref" "$work/ref.txt"
+best=$ref_best_us
 
 # Fields of the two result lines: seconds (5th), bytes (9th).
 awk -v m="$monthly" -v d="$daily" -v rt="$best" -v rb="$ref_bytes" 'BEGIN {
