@@ -19,10 +19,10 @@ using namespace tavisk::parm;
 
 namespace {
 
-// Iterations allowed to the implicit Green & Ampt step. The substitution
-// contracts by psi / (F + psi) per round, so even a strong suction at the
-// start of a storm settles in a few thousand rounds.
-constexpr int green_ampt_iteration_limit = 100000;
+// Newton rounds allowed to the implicit Green & Ampt step. From the first
+// round on the rounds approach the root from above, halving the distance at
+// worst, so a few dozen settle any step that a float can hold.
+constexpr int green_ampt_iteration_limit = 200;
 
 // Temperature of the layer that decides whether the soil is frozen: the
 // second layer, or the only one of a one-layer profile.
@@ -40,6 +40,35 @@ float frost_layer_temperature(int j) { return sol_tmp(sol_nly(j) >= 2 ? 2 : 1, j
     stop_run("tavisk: HRU " + std::to_string(j) + ": the soil name \"" + std::string(name) +
              "\" begins with 1, which selects the water-balance runoff method, but its characters 5-8 \"" +
              std::string(name.substr(4, 4)) + "\" are not a number (the storage coefficient, e.g. \"0.95\" or \" 95\")");
+}
+
+// Infiltration of a ponded Green & Ampt step: the depth d that solves
+//   d = K dt + psi ln((F0 + d + psi) / (F0 + psi)),
+// the implicit form of the Green & Ampt rate integrated over the step from
+// the infiltration F0 at its start. Repeated substitution contracts only by
+// psi / (F + psi) a round, which is close to 1 for short steps on fine soils,
+// so it stops far from the root; Newton's method on
+//   g(d) = d - K dt - psi ln(1 + d / (F0 + psi))
+// does not. g is convex and rises for d > 0, and g(K dt) <= 0: the first
+// round from K dt (below the root) lands above it, and every later round
+// comes down towards it. The logarithm of a ratio near 1 is taken as
+// log1p, so that short steps keep their digits.
+float ponded_step_infiltration(int j, float start, float step_conductivity, float psi) {
+    const float held = start + psi;  // F0 + psi, above 0
+    float depth = step_conductivity;  // at least 0.001 mm/h times the step
+    for (int attempt = 0;; ++attempt) {
+        const float g = depth - step_conductivity - psi * std::log1p(depth / held);
+        const float slope = (start + depth) / (held + depth);  // above 0: depth > 0
+        const float change = g / slope;
+        const float next = depth - change;
+        // Past the first round the rounds only come down: one that does not
+        // is rounding, and the depth before it is the root.
+        if (attempt > 0 && change <= 0.0f) return depth;
+        // Settled: the change is below the float resolution of the depth.
+        if (std::fabs(change) <= 1.e-6f * (start + next)) return next;
+        if (!std::isfinite(next) || attempt >= green_ampt_iteration_limit) green_ampt_failed(j, depth, next);
+        depth = next;
+    }
 }
 
 }  // namespace
@@ -190,22 +219,7 @@ void surq_greenampt() {
             excess_now = excess_cumulative > 0.0f ? excess_cumulative : 0.0f;
         } else {
             if (psi > 0.0f) {
-                // F = F0 + K dt + psi ln((F + psi) / (F0 + psi)), by repeated
-                // substitution.
-                float estimate = step_conductivity;
-                int iteration = 0;
-                for (;;) {
-                    const float next =
-                        infiltrated + step_conductivity + psi * std::log((estimate + psi) / (infiltrated + psi));
-                    if (std::fabs(next - estimate) <= 0.001f) {
-                        estimate = next;
-                        break;
-                    }
-                    if (++iteration >= green_ampt_iteration_limit || !std::isfinite(next))
-                        green_ampt_failed(j, estimate, next);
-                    estimate = next;
-                }
-                infiltrated_now = estimate;
+                infiltrated_now = infiltrated + ponded_step_infiltration(j, infiltrated, step_conductivity, psi);
             } else {
                 // No suction (a soil without moisture deficit or suction
                 // head): the infiltration of the step is the conductivity
@@ -252,6 +266,11 @@ void surq_waterbalance() {
         const float f = fcimp(urblu(j));
         surfq(j) = surfq(j) * (1.0f - f) + precipday * f;
     }
+
+    // The method gives a day's runoff; hour by hour routing lags the hours,
+    // so the day's runoff runs off evenly over them.
+    if (ievent == 3)
+        for (int h = 1; h <= 24; ++h) hhqday(h) = surfq(j) / 24.0f;
 }
 
 void crackvol() {

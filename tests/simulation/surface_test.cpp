@@ -101,6 +101,83 @@ TEST_F(SurfaceRunoff, GreenAmptStormInfiltratesTheHandCalculatedDepth) {
     EXPECT_GT(newrti(1), 0.0f);
 }
 
+// A long storm of 60 mm/h for six hours on a fine and a coarse soil, in
+// steps of 1, 15 and 60 minutes: the runoff against the same stepwise
+// Green & Ampt rules with each ponded step's implicit equation solved to
+// its root in double precision. Short steps on a fine soil are where a
+// loosely stopped iteration falls short of the root.
+class GreenAmptSteps : public LandHruTest {
+protected:
+    GreenAmptSteps() { counts.mstep = 1440; }
+};
+
+TEST_F(GreenAmptSteps, PondedStepsReachTheRootOfTheirEquation) {
+    const struct {
+        const char* soil;
+        float ks, cn, suction;
+    } soils[] = {
+        {"clay", 0.5f, 90.0f, 316.0f},
+        {"loamy sand", 30.0f, 65.0f, 50.0f},
+    };
+    for (const auto& soil : soils) {
+        for (int minutes : {1, 15, 60}) {
+            ievent = 2;
+            idt = minutes;
+            nstep = 1440 / minutes;
+            sol_k(1, 1) = soil.ks;
+            cnday(1) = soil.cn;
+            wfsh(1) = soil.suction;
+            sol_sw(1) = 0.3f * sol_sumfc(1);
+            swtrg(1) = 0;
+            const int storm_steps = 360 / minutes;
+            const float step_rain = 60.0f * static_cast<float>(minutes) / 60.0f;
+            for (int k = 1; k <= precipdt.extent(1); ++k) precipdt(k) = 0.0f;
+            for (int k = 2; k <= storm_steps + 1; ++k) precipdt(k) = step_rain;
+            for (int h = 1; h <= 24; ++h) hhqday(h) = 0.0f;
+            surfq(1) = 0.0f;
+            surq_greenampt();
+
+            // The same rules in double: a step infiltrates all its rain while
+            // the rate at its start exceeds the intensity, else solves
+            // F = F0 + K dt + psi ln((F + psi) / (F0 + psi)) by Newton's
+            // method to the last digit.
+            const double k_eff =
+                56.82 * std::pow(static_cast<double>(soil.ks), 0.286) / (1.0 + 0.051 * std::exp(0.062 * soil.cn)) -
+                2.0;
+            const double psi = (1.0 - 0.3) * 0.45 * 0.95 * soil.suction;
+            const double dt = minutes / 60.0;
+            const double intensity = 60.0;
+            double rate = 2000.0, infiltrated = 0.0, rain = 0.0, excess = 0.0, runoff = 0.0;
+            int ponded = 0;
+            for (int step = 1; step <= nstep; ++step) {
+                const double step_intensity = step <= storm_steps ? intensity : 0.0;
+                rain += step_intensity * dt;
+                if (step_intensity <= rate) {
+                    infiltrated += step_intensity * dt;
+                    excess = std::max(excess, 0.0);
+                } else {
+                    ++ponded;
+                    double f = infiltrated + k_eff * dt;
+                    for (int n = 0; n < 200; ++n)
+                        f -= (f - infiltrated - k_eff * dt - psi * std::log((f + psi) / (infiltrated + psi))) /
+                             (1.0 - psi / (f + psi));
+                    infiltrated = f;
+                    runoff += std::max(0.0, rain - f - excess);
+                    excess = rain - f;
+                }
+                rate = k_eff * (psi / (infiltrated + 1e-6) + 1.0);
+            }
+            ASSERT_GT(ponded, 2) << soil.soil << " " << minutes;
+            EXPECT_NEAR(surfq(1), runoff, 2e-4 * (360.0 - runoff) + 1e-3)
+                << soil.soil << ", " << minutes << "-minute steps: infiltration " << 360.0f - surfq(1)
+                << " mm against " << 360.0 - runoff << " mm";
+            float hours = 0.0f;
+            for (int h = 1; h <= 24; ++h) hours += hhqday(h);
+            EXPECT_NEAR(hours, surfq(1), 1e-3f * surfq(1)) << soil.soil << " " << minutes;
+        }
+    }
+}
+
 TEST_F(SurfaceRunoff, GreenAmptWithoutSuctionOrRainStaysFinite) {
     ievent = 1;
     idt = 60;

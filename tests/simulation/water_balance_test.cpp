@@ -25,6 +25,7 @@ struct YearCase {
     bool bands;
     bool cracks;
     bool tile;
+    bool water_balance = false;  // the soil name selects the water-balance runoff method
 };
 
 class YearBalance : public LandHruTest, public ::testing::WithParamInterface<YearCase> {
@@ -36,6 +37,8 @@ protected:
         idt = c.method == 0 ? 0 : 60;
         nstep = c.method == 0 ? 0 : 24;
         icrk = c.cracks ? 1 : 0;
+        // Runoff once the top two layers hold 80 % of their pores.
+        if (c.water_balance) snam(1) = "1wb 0.80";
         if (c.tile) {
             ddrain(1) = 900.0f;
             dep_imp(1) = 1400.0f;
@@ -171,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                       YearCase{"curve_number_bands", 0, true, true, true, false, false},
                       YearCase{"green_ampt_daily_cold", 1, true, true, false, false, false},
                       YearCase{"green_ampt_sub_daily_cracks", 2, false, true, false, true, false},
-                      YearCase{"green_ampt_hourly_lag", 3, true, true, false, true, true}),
+                      YearCase{"green_ampt_hourly_lag", 3, true, true, false, true, true},
+                      YearCase{"water_balance_daily", 0, false, true, false, false, false, true},
+                      YearCase{"water_balance_hourly_lag", 3, true, false, false, true, true, true}),
     [](const ::testing::TestParamInfo<YearCase>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
