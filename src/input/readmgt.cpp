@@ -140,6 +140,28 @@ float expected_yield_n(std::int32_t p) {
     return c * cnyld(p) * bio_e(p);
 }
 
+// A tree stand growing when the run starts has no planting to give its age,
+// and growth caps a stand's biomass at its age's share of the mature stand's.
+// It takes the youngest age whose cap holds the biomass it is written with,
+// at most the years to maturity; a stand written without biomass is mature.
+// The age goes to "input.std" with the HRU.
+void standing_tree_age(std::int32_t hru, std::int32_t plant) {
+    const std::int32_t mature = mat_yrs(plant);
+    std::int32_t age = mature;
+    if (bio_ms(hru) > 0.0f)
+        for (std::int32_t years = 1; years < mature; ++years)
+            if (bmx_trees(plant) * (static_cast<float>(years) / static_cast<float>(mature)) >= bio_ms(hru)) {
+                age = years;
+                break;
+            }
+    curyr_mat(hru) = age;
+    if (io::is_open(1))
+        io::write_fmt(1,
+                      "('HRU ',i6,': tree stand growing at the start, biomass ',f10.1,' kg/ha, age ',i4,' of ',i4,"
+                      "' years to maturity')",
+                      hru, bio_ms(hru), age, mature);
+}
+
 }  // namespace
 
 std::int32_t jdt(const FArray<std::int32_t, 1>& numdays, std::int32_t day, std::int32_t month) {
@@ -231,6 +253,7 @@ void readmgt() {
         latest_crop = start_plant;
         growing = true;
         harvests = 0;
+        if (idc(start_plant) == 7 && mat_yrs(start_plant) >= 1) standing_tree_age(hru, start_plant);
     }
 
     // Urban curve number: the impervious share pulls the curve number towards

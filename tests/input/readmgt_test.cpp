@@ -170,6 +170,54 @@ TEST_F(ReadmgtTest, PlantGrowingAtTheStartFillsYearOneAndItsExpectedYield) {
     EXPECT_FLOAT_EQ(tnylda(1, 1, 2), 1000.0f * 0.01f * 20.0f);
 }
 
+// A tree stand growing at the start takes the youngest age whose biomass cap
+// (the mature stand's biomass times age / years to maturity) holds the
+// biomass it is written with; mature without biomass or above the cap; and
+// its age is listed in "input.std". Other plants keep age 0.
+TEST_F(ReadmgtTest, TreeStandGrowingAtTheStartTakesTheAgeThatHoldsItsBiomass) {
+    io::open_output(1, "input.std");
+    idc(2) = 7;
+    mat_yrs(2) = 30;
+    bmx_trees(2) = 100000.0f;
+    const struct {
+        float biomass;
+        int age;
+    } cases[] = {{90000.0f, 27}, {90001.0f, 28}, {1.0f, 1}, {0.0f, 30}, {250000.0f, 30}};
+    int hru = 0;
+    for (const auto& c : cases) {
+        Header h;
+        h.igro = 1;
+        h.start_plant = 2;
+        h.bio = c.biomass;
+        read(h, {end_of_year()}, ++hru);
+        EXPECT_EQ(curyr_mat(hru), c.age) << c.biomass;
+        if (c.biomass <= bmx_trees(2)) {
+            EXPECT_LE(c.biomass, bmx_trees(2) * (static_cast<float>(c.age) / 30.0f)) << c.biomass;
+        }
+    }
+    // Years to maturity below 1: no age limit, the age stays 0.
+    mat_yrs(2) = 0;
+    Header h;
+    h.igro = 1;
+    h.start_plant = 2;
+    h.bio = 5000.0f;
+    read(h, {end_of_year()}, ++hru);
+    EXPECT_EQ(curyr_mat(hru), 0);
+    idc(2) = 4;  // not trees
+    mat_yrs(2) = 30;
+    read(h, {end_of_year()}, hru);
+    EXPECT_EQ(curyr_mat(hru), 0);
+    io::close(1);
+
+    // One line for each of the five stands, none for the others.
+    const std::vector<std::string> listed = lines_of("input.std");
+    ASSERT_EQ(listed.size(), 5u);
+    EXPECT_EQ(listed[0], "HRU      1: tree stand growing at the start, biomass    90000.0 kg/ha, age   27 of   30 years"
+                         " to maturity");
+    EXPECT_NE(listed[3].find("HRU      4: "), std::string::npos) << listed[3];
+    EXPECT_NE(listed[3].find("age   30 of   30"), std::string::npos) << listed[3];
+}
+
 TEST_F(ReadmgtTest, PlantingAndHarvestOfOneYearUseTheirCropSlots) {
     Header h;  // no plant at the start
     Op plant{4, 15, 0.8f, 1, 2, 0, 0, 500};

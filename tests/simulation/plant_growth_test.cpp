@@ -4,8 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
 
+#include <unistd.h>
+
+#include "input/input.hpp"
 #include "one_hru_fixture.hpp"
+#include "platform/units.hpp"
 
 namespace tavisk::testing {
 namespace {
@@ -135,6 +143,64 @@ TEST_F(PlantGrowth, TreesGrowWithTheAgeOfTheStand) {
         EXPECT_LE(laiday(hru), 6.0f * c.ratio + 1e-6f) << c.age;
         EXPECT_FLOAT_EQ(cht(hru), 2.5f * c.ratio) << c.age;
     }
+}
+
+// A forest that grows when the run starts, read from its management file
+// with 90 t/ha of biomass, of a plant whose mature stand holds 100 t/ha in
+// 30 years: the stand takes the age whose cap holds its biomass (27 years)
+// and keeps its biomass, canopy and height through a year of growth.
+TEST_F(PlantGrowth, AForestGrowingAtTheStartKeepsItsStandThroughAYear) {
+    idc(crop) = 7;
+    mat_yrs(crop) = 30;
+    bmx_trees(crop) = 100000.0f;
+    t_base(crop) = 0.0f;
+    chtmx(crop) = 20.0f;
+
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tavisk_forest_" + std::to_string(::getpid()) + ".mgt");
+    {
+        std::ofstream out(file);
+        const auto line = [&](const std::string& value) { out << value << "    | value\n"; };
+        out << "forest growing at the start\n";
+        line("7");
+        out << "heading\n";
+        for (const char* value : {"1", "1", "2.0", "90000.0", "5000.0"}) line(value);  // igro, plant, LAI, kg/ha, PHU
+        out << "heading\n";
+        for (const char* value : {"0.2", "60.0", "1.0", "0.0", "0.0"}) line(value);
+        out << "heading\n";
+        for (const char* value : {"0", "0"}) line(value);
+        out << "heading\n";
+        for (const char* value : {"0", "0", "0.0", "0.0", "0.0"}) line(value);
+        out << "heading\n";
+        for (const char* value : {"0.0", "0.0", "0.0"}) line(value);
+        out << "heading\n";
+        line("1");
+        out << "heading\n";
+        out << "  0  0    0.000  0    0   0  0      0.00000   0.00     0.00000 0.00   0.00  0.00\n";
+    }
+    io::open_input(109, file.string());
+    readmgt();
+    std::filesystem::remove(file);
+    ASSERT_EQ(igro(hru), 1);
+    ASSERT_FLOAT_EQ(bio_ms(hru), 90000.0f);
+    EXPECT_EQ(curyr_mat(hru), 27);
+
+    float lowest = bio_ms(hru), lai_mid_year = 0.0f;
+    for (int day = 1; day <= 365; ++day) {
+        const float season = std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(day - 105) / 365.0f);
+        tmpav(hru) = 10.0f + 10.0f * season;
+        hru_ra(hru) = 15.0f + 8.0f * season;
+        plantn(hru) = 2000.0f;  // well fed: the test is about the stand's cap
+        plantp(hru) = 300.0f;
+        grow();
+        lowest = std::min(lowest, bio_ms(hru));
+        if (day == 182) lai_mid_year = laiday(hru);
+    }
+    EXPECT_GE(lowest, 90000.0f);
+    EXPECT_LE(bio_ms(hru), 90000.0f + 1.0f);  // the cap of a 27-year stand
+    EXPECT_GT(lai_mid_year, 2.0f);
+    EXPECT_LE(laiday(hru), 6.0f * 0.9f + 1e-5f);
+    EXPECT_FLOAT_EQ(cht(hru), 18.0f);
 }
 
 TEST_F(PlantGrowth, NutrientStressCurve) {
