@@ -17,15 +17,24 @@ using namespace tavisk::parm;
 
 namespace {
 
-// A new USLE support practice factor replaces the one in force: the product
-// of the USLE factors changes by their ratio. With no factor in force the
-// product is formed again from its parts.
-void replace_support_factor(std::int32_t j, float factor) {
-    if (usle_p(j) > 0.0f)
-        usle_mult(j) = usle_mult(j) * factor / usle_p(j);
-    else
-        usle_mult(j) = rock(j) * usle_k(j) * factor * usle_ls(j) * 11.8f;
-    usle_p(j) = factor;
+// Kinds of support practice, rows of `support_factor`.
+constexpr std::int32_t terrace_kind = 1;
+constexpr std::int32_t contour_kind = 2;
+constexpr std::int32_t strip_kind = 3;
+
+// A support practice puts its factor in force for its kind: a repeat of the
+// kind replaces the kind's factor, different kinds work together and their
+// factors multiply. The factor of the management file stands for the HRU's
+// practice until a scheduled one takes its place. The product of the USLE
+// factors is formed again from its parts, so that no factor is divided out
+// that was not multiplied in.
+void put_support_factor_in_force(std::int32_t j, std::int32_t kind, float factor) {
+    support_factor(kind, j) = factor;
+    float product = 1.0f;
+    for (std::int32_t k = terrace_kind; k <= strip_kind; ++k)
+        if (support_factor(k, j) >= 0.0f) product *= support_factor(k, j);
+    usle_p(j) = product;
+    usle_mult(j) = rock(j) * usle_k(j) * usle_p(j) * usle_ls(j) * 11.8f;
 }
 
 void apply_practice(std::int32_t p, std::int32_t j) {
@@ -34,8 +43,7 @@ void apply_practice(std::int32_t p, std::int32_t j) {
         const float s = std::sin(std::atan(hru_slp(j)));
         const float m = 0.6f * (1.0f - std::exp(-35.835f * hru_slp(j)));
         usle_ls(j) = std::pow(terr_sl(p, j) / 22.128f, m) * (65.41f * s * s + 4.56f * s + 0.065f);
-        usle_mult(j) = rock(j) * usle_k(j) * terr_p(p, j) * usle_ls(j) * 11.8f;
-        usle_p(j) = terr_p(p, j);
+        put_support_factor_in_force(j, terrace_kind, terr_p(p, j));
         if (terr_cn(p, j) > 0.000001f) curno(terr_cn(p, j), j);
         break;
     }
@@ -46,7 +54,7 @@ void apply_practice(std::int32_t p, std::int32_t j) {
         dep_imp(j) = drain_idep(p, j);
         break;
     case 3:  // contour farming
-        replace_support_factor(j, cont_p(p, j));
+        put_support_factor_in_force(j, contour_kind, cont_p(p, j));
         curno(cont_cn(p, j), j);
         break;
     case 4:  // filter strip
@@ -54,14 +62,18 @@ void apply_practice(std::int32_t p, std::int32_t j) {
         break;
     case 5: {  // strip cropping
         curno(strip_cn(p, j), j);
-        replace_support_factor(j, strip_p(p, j));
-        // The strips slow the overland flow: their overland flow time
-        // replaces the one in force. A flat HRU (slope 0) has no overland
-        // flow time by this formula and keeps its own.
+        put_support_factor_in_force(j, strip_kind, strip_p(p, j));
+        // The strips slow the overland flow: in the time of concentration
+        // their overland flow time replaces the one in force, the HRU's own
+        // or that of earlier strips. The HRU's own stays as it is: the
+        // runoff's oxygen and the grassed waterway read it. A flat HRU
+        // (slope 0) has no overland flow time by this formula and keeps the
+        // one in force.
         if (hru_slp(j) > 0.0f) {
             const float overland = 0.0556f * std::pow(slsubbsn(j) * strip_n(p, j), 0.6f) / std::pow(hru_slp(j), 0.3f);
-            tconc(j) = tconc(j) - t_ov(j) + overland;
-            t_ov(j) = overland;
+            const float in_force = strip_overland_time(j) >= 0.0f ? strip_overland_time(j) : t_ov(j);
+            tconc(j) = tconc(j) - in_force + overland;
+            strip_overland_time(j) = overland;
         }
         break;
     }

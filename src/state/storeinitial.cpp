@@ -180,6 +180,8 @@ const SavedValue saved[] = {
     SAVED_HELD(usle_ls, 7),
     SAVED_HELD(usle_mult, 7),
     SAVED_HELD(usle_p, 7),
+    SAVED_HELD(support_factor, 7),
+    SAVED_HELD(strip_overland_time, 7),
     SAVED_HELD(ddrain, 7),
     SAVED_HELD(gdrain, 7),
     SAVED_HELD(tdrain, 7),

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -71,10 +72,12 @@ TEST_F(ScheduledPractices, EachPracticeChangesWhatItNamesOnItsDateOnce) {
     schedule_ops();
     EXPECT_EQ(ioper(1), 7);
     // Terrace, then strip cropping on top of it: usle_ls from the terrace's
-    // slope length, the support factor replaced twice.
+    // slope length, the two support factors together in place of the
+    // management file's.
     EXPECT_NEAR(usle_ls(1), 0.530756f, 1e-5f);
-    EXPECT_NEAR(usle_mult(1), 0.939438f * 0.6f / 0.5f, 1e-5f);
-    EXPECT_FLOAT_EQ(usle_p(1), 0.6f);
+    EXPECT_NEAR(usle_mult(1), 0.939438f * 0.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(usle_p(1), 0.5f * 0.6f);
+    EXPECT_FLOAT_EQ(t_ov(1), 0.5f);
     EXPECT_FLOAT_EQ(ddrain(1), 900.0f);
     EXPECT_FLOAT_EQ(tdrain(1), 24.0f);
     EXPECT_FLOAT_EQ(gdrain(1), 48.0f);
@@ -118,6 +121,80 @@ TEST_F(ScheduledPractices, RepeatedContouringReplacesTheSupportFactor) {
     schedule_ops();
     EXPECT_NEAR(usle_mult(1), base * 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(usle_p(1), 0.5f);
+}
+
+// Support practices of different kinds multiply; a repeat of a kind
+// replaces that kind's factor; the management file's factor stands only
+// until the first scheduled one. Each sequence is applied one practice a
+// day on a fresh HRU.
+TEST_F(ScheduledPractices, SupportFactorsOfEachKindAreKeptApart) {
+    struct Practice {
+        int code;  // 1 terrace, 3 contouring, 5 strip cropping
+        float p;
+    };
+    const struct {
+        const char* name;
+        std::vector<Practice> practices;
+        float factor;
+    } cases[] = {
+        {"terrace then contouring", {{1, 0.5f}, {3, 0.6f}}, 0.3f},
+        {"contouring then terrace", {{3, 0.6f}, {1, 0.5f}}, 0.3f},
+        {"contouring twice", {{3, 0.5f}, {3, 0.5f}}, 0.5f},
+        {"contouring then strips", {{3, 0.6f}, {5, 0.5f}}, 0.3f},
+        {"strips twice", {{5, 0.6f}, {5, 0.5f}}, 0.5f},
+        {"all three, then a new terrace", {{1, 0.5f}, {3, 0.6f}, {5, 0.8f}, {1, 0.4f}}, 0.4f * 0.6f * 0.8f},
+    };
+    for (const auto& c : cases) {
+        for (int kind = 1; kind <= 3; ++kind) support_factor(kind, 1) = -1.0f;
+        strip_overland_time(1) = -1.0f;
+        usle_p(1) = 0.8f;
+        usle_ls(1) = 1.0f;
+        usle_mult(1) = 1.0f * 0.3f * 0.8f * 1.0f * 11.8f;
+        tconc(1) = 2.0f;
+        ioper(1) = 1;
+        int n = 0;
+        for (const Practice& practice : c.practices) {
+            ++n;
+            entry(n, practice.code, 100 + n);
+            terr_p(n, 1) = cont_p(n, 1) = strip_p(n, 1) = practice.p;
+            terr_sl(n, 1) = 30.0f;
+            cont_cn(n, 1) = strip_cn(n, 1) = 72.0f;
+            strip_n(n, 1) = 0.1f;
+        }
+        for (int day = 101; day <= 100 + n; ++day) {
+            iida = day;
+            schedule_ops();
+        }
+        EXPECT_EQ(ioper(1), n + 1) << c.name;
+        EXPECT_NEAR(usle_p(1), c.factor, 1e-6f) << c.name;
+        EXPECT_NEAR(usle_mult(1), 1.0f * 0.3f * c.factor * usle_ls(1) * 11.8f, 1e-5f) << c.name;
+        for (int m = 1; m <= n; ++m) entry(m, 0, 0, 0);
+    }
+}
+
+// Strip cropping puts its overland flow time into the time of concentration
+// in place of the one in force, once: a repeat replaces the earlier strips'
+// time. The HRU's own overland flow time, which the runoff's oxygen and the
+// grassed waterway read, stays as it was.
+TEST_F(ScheduledPractices, StripCroppingReplacesTheOverlandTimeInTheConcentrationTime) {
+    const float channel = tconc(1) - t_ov(1);  // 1.5 h
+    const auto overland = [](float n) {
+        return 0.0556f * std::pow(50.0f * n, 0.6f) / std::pow(0.05f, 0.3f);
+    };
+    entry(1, 5, 100);
+    strip_n(1, 1) = 0.1f;
+    strip_cn(1, 1) = 72.0f;
+    strip_p(1, 1) = 0.6f;
+    entry(2, 5, 101);
+    strip_n(2, 1) = 0.3f;
+    strip_cn(2, 1) = 72.0f;
+    strip_p(2, 1) = 0.6f;
+    schedule_ops();
+    EXPECT_NEAR(tconc(1), channel + overland(0.1f), 1e-5f);
+    iida = 101;
+    schedule_ops();
+    EXPECT_NEAR(tconc(1), channel + overland(0.3f), 1e-5f);
+    EXPECT_FLOAT_EQ(t_ov(1), 0.5f);
 }
 
 TEST_F(ScheduledPractices, AnEntryOfALaterYearWaitsAndHoldsTheEntriesBehindIt) {

@@ -61,7 +61,7 @@ TEST_F(AllocateParms, CreatesEveryArrayAndSetsTheFixedWidths) {
     mvaro = mhruo = mrcho = msubo = mstdo = -7;
     count_project(demo_counts());
     tavisk::allocate_parms();
-    EXPECT_EQ(arrays_created(), 1048);
+    EXPECT_EQ(arrays_created(), 1050);
     EXPECT_EQ(mvaro, 33);
     EXPECT_EQ(mhruo, 70);
     EXPECT_EQ(mrcho, 54);
@@ -193,7 +193,7 @@ TEST_F(AllocateParms, CreateReleaseAndCreateAgainInOneProcess) {
     bigger.mhru = 40;
     count_project(bigger);
     tavisk::allocate_parms();
-    EXPECT_EQ(arrays_created(), 1048);
+    EXPECT_EQ(arrays_created(), 1050);
     EXPECT_EQ(sol_no3.extent(2), 40);
     EXPECT_EQ(sol_no3(12, 12), 0.0f);  // a fresh block
     tavisk::deallocate_parms();
@@ -209,7 +209,7 @@ TEST_F(AllocateParms, SecondCreationWithoutReleaseStopsAtTheFirstArray) {
     EXPECT_NE(stopped.message().find("Attempting to allocate already allocated array 'ifirsthr'"), std::string::npos)
         << stopped.message();
     // The store that exists is left as it was.
-    EXPECT_EQ(arrays_created(), 1048);
+    EXPECT_EQ(arrays_created(), 1050);
     EXPECT_EQ(sol_no3(1, 1), 2.0f);
     tavisk::deallocate_parms();
 }

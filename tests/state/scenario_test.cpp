@@ -91,7 +91,7 @@ TEST(SavedValueList, EverySavedCopyOfTheStoreIsOnTheList) {
     }
     for (const char* weather : {"otmpmx", "otmpmn", "otmpstdmx", "otmpstdmn", "opcp_stat", "opr_w", "ogen"})
         EXPECT_EQ(copies.count(weather), 1u) << weather;
-    EXPECT_EQ(copies.size(), 113u);  // 73 in the store, 40 held by the save
+    EXPECT_EQ(copies.size(), 115u);  // 73 in the store, 42 held by the save
 }
 
 // The save keeps every bit, NaN patterns and HRU, layer and reach entries

@@ -42,7 +42,10 @@ const std::set<std::string> names_beyond_the_list = {
     // transmission loss of each hour of hourly routing.
     "rch_nhin_run", "rch_nhout_run", "rch_nsetl_run", "rch_psetl_run", "rch_nbed_run", "rch_pbed_run",
     "rch_nalg_run", "rch_palg_run", "rch_ntrc_run", "rch_ptrc_run", "rch_nclr_run", "rch_pclr_run",
-    "rch_ntlc_run", "rch_ptlc_run", "rch_nwdr_run", "rch_pwdr_run", "rch_ntrn_run", "rch_ptrn_run", "hrttlc"};
+    "rch_ntlc_run", "rch_ptlc_run", "rch_nwdr_run", "rch_pwdr_run", "rch_ntrn_run", "rch_ptrn_run", "hrttlc",
+    // The support-practice factor of each kind of scheduled practice in force,
+    // and the overland flow time of the strip cropping in force.
+    "support_factor", "strip_overland_time"};
 
 struct Totals {
     int variables = 0, arrays = 0, rank1 = 0, rank2 = 0, rank3 = 0, real_arrays = 0, integer_arrays = 0,
@@ -88,8 +91,8 @@ TEST(StoreTables, ListedVariablesAddUpToTheTotalsOfTheirRows) {
     EXPECT_EQ(t.tables, 16);
 
     const Totals all = count(false);
-    EXPECT_EQ(all.variables, 1514);
-    EXPECT_EQ(all.arrays, 1048);
+    EXPECT_EQ(all.variables, 1516);
+    EXPECT_EQ(all.arrays, 1050);
     EXPECT_EQ(all.numeric_scalars, 443);
     for (const std::string& name : names_beyond_the_list) EXPECT_NE(tavisk::store::find(name), nullptr) << name;
 }
@@ -159,7 +162,7 @@ TEST(StoreTables, CreationGroupsHoldTheirArraysInOrder) {
 
     // Groups follow each other in the creation order; pstflg comes last.
     const auto order = tavisk::store::creation_order();
-    ASSERT_EQ(order.size(), 1048u);
+    ASSERT_EQ(order.size(), 1050u);
     EXPECT_STREQ(order.front()->name, "ifirsthr");
     EXPECT_STREQ(order.back()->name, "pstflg");
     for (std::size_t k = 1; k + 1 < order.size(); ++k) EXPECT_LE(order[k - 1]->group, order[k]->group);

@@ -99,8 +99,10 @@ TEST(StartValueLists, EachListHasItsLengthAndNoNameIsOnTwoLists) {
     // (zeroini); the monthly channel erodibility left the creation list. The
     // marks of crop entries without growth curves start at 0 too (zero0), and
     // so do the 7 run sums of the reach sediment and reservoir nutrients and
-    // the 18 of the reach nitrogen and phosphorus.
-    EXPECT_EQ(length[StartRoutine::zero0], 314 + 10 + 1 + 7 + 18);
+    // the 18 of the reach nitrogen and phosphorus, and the support factor of
+    // each kind of scheduled practice and the strips' overland flow time
+    // (both -1: none in force).
+    EXPECT_EQ(length[StartRoutine::zero0], 314 + 10 + 1 + 7 + 18 + 2);
     EXPECT_EQ(length[StartRoutine::zero1], 252);
     EXPECT_EQ(length[StartRoutine::zero2a], 144 + 2);
     EXPECT_EQ(length[StartRoutine::zero2b], 129);
