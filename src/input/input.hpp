@@ -57,6 +57,13 @@ void readatmodep();
 // Reach file (unit 103) and stream water-quality file (unit 104) of reach `i`.
 void readrte();
 void readswq();
+namespace detail {
+// Stops the run, on the record last read from `unit`, when the organic N or
+// P content `value` of eroded channel material (`field`) is above 1: it is a
+// mass fraction, and the channel erosion releases that fraction of the
+// degraded tonnes.
+void require_channel_material_fraction(int unit, float value, std::string_view field, std::string_view nutrient);
+}  // namespace detail
 // Reservoir file (unit 105) of reservoir `i` with its measured-outflow files,
 // lake water-quality file (unit 106), and the lake water-quality defaults.
 void readres();

@@ -197,7 +197,9 @@ void readbsn() {
     tail.values(nfixmx);
     tail.values(anion_excl_bsn);
     tail.values(ch_onco_bsn);
+    detail::require_channel_material_fraction(basin_unit, ch_onco_bsn, "CH_ONCO_BSN", "N");
     tail.values(ch_opco_bsn);
+    detail::require_channel_material_fraction(basin_unit, ch_opco_bsn, "CH_OPCO_BSN", "P");
     tail.values(hlife_ngw_bsn);
     tail.values(rcn_sub_bsn);
     tail.values(bc1_bsn);

@@ -1,6 +1,9 @@
 // The reach file: geometry, roughness, bed conductivity, erodibility and bank
 // storage of the main channel of reach `i`.
+#include <cstdio>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "input/checked_records.hpp"
 #include "input/input.hpp"
@@ -21,6 +24,20 @@ namespace {
 constexpr int reach_unit = 103;
 
 }  // namespace
+
+namespace detail {
+
+void require_channel_material_fraction(int unit, float value, std::string_view field, std::string_view nutrient) {
+    if (!(value > 1.0f)) return;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", static_cast<double>(value));
+    const std::string n(nutrient);
+    input_errors::stop_at_record(unit, std::string(field) + " is " + shown + ": the organic " + n +
+                                           " content of eroded channel material is a mass fraction (kg of " + n +
+                                           " per kg of material, so 1000 mg/kg is 0.001) and cannot be above 1");
+}
+
+}  // namespace detail
 
 void readrte() {
     const int reach = i;
@@ -45,7 +62,9 @@ void readrte() {
     optional.values(alpha_bnk(reach));
     optional.values(icanal(reach));
     optional.values(ch_onco(reach));
+    detail::require_channel_material_fraction(reach_unit, ch_onco(reach), "CH_ONCO", "N");
     optional.values(ch_opco(reach));
+    detail::require_channel_material_fraction(reach_unit, ch_opco(reach), "CH_OPCO", "P");
     optional.values(ch_san(reach));
     optional.values(ch_sil(reach));
     optional.values(ch_cla(reach));

@@ -123,7 +123,9 @@ void res() {
 
     if (v < 0.001f) {
         // The reservoir runs dry: the deficit comes off the seepage, then
-        // the evaporation. Nothing is left to release.
+        // the evaporation. Nothing is left to release, and the water leaves
+        // by the air and the bottom only: the sediment it held and the day's
+        // inflow sediment stay on the bottom, counted as deposited.
         ressep += v;
         res_vol(j) = 0.0f;
         if (ressep < 0.0f) {
@@ -132,6 +134,7 @@ void res() {
         }
         res_sed(j) = 0.0f;
         resflwo = 0.0f;
+        ressedc = start_volume * start_concentration + ressedi;
     } else {
         if (ressedi < 0.000001f) ressedi = 0.0f;
         float c = std::max(0.0f, (start_volume * start_concentration + ressedi) / v);

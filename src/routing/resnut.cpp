@@ -15,16 +15,45 @@ namespace tavisk {
 
 using namespace tavisk::parm;
 
+namespace {
+
+// A reservoir left with less than 1 m3 at the end of the day holds no
+// nutrients over to the next. What it held and what came in today were in
+// the water that left and the puddle that is left: the outflow takes its
+// share of them, as on any other day, and the puddle's share stays on the
+// bottom with the settled masses. A reservoir that dried up by evaporation
+// and seepage alone keeps all of it on the bottom. Chlorophyll a passes on
+// with the inflow's algae in the same share.
+void empty_reservoir(std::int32_t j) {
+    const int in = inum2;
+    const float water = res_vol(j) + resflwo;
+    // No water at all (no outflow and a dry bed): nothing leaves.
+    const float outflow_share = water > 0.0f ? resflwo / water : 0.0f;
+    res_nhin_run(j) += varoute(14, in) + varoute(15, in);
+    auto release = [&](float& mass, float inflow, float& load, float& settled) {
+        const float held = mass + inflow;
+        load = held * outflow_share;
+        settled += held - load;
+        mass = 0.0f;
+    };
+    release(res_no3(j), varoute(6, in), resno3o, res_nsetl_run(j));
+    release(res_orgn(j), varoute(4, in), resorgno, res_nsetl_run(j));
+    release(res_nh3(j), varoute(14, in), resnh3o, res_nsetl_run(j));
+    release(res_no2(j), varoute(15, in), resno2o, res_nsetl_run(j));
+    release(res_orgp(j), varoute(5, in), resorgpo, res_psetl_run(j));
+    release(res_solp(j), varoute(7, in), ressolpo, res_psetl_run(j));
+    reschlao = varoute(13, in) * outflow_share;
+    res_nhout_run(j) += resnh3o + resno2o;
+    res_chla(j) = 0.0f;
+    res_seci(j) = 0.0f;
+}
+
+}  // namespace
+
 void resnut() {
     const std::int32_t j = inum1;
     if (res_vol(j) < 1.0f) {
-        // An emptied reservoir gives up what it held (counted with the
-        // settled masses); the day's inflow passes it by unrecorded.
-        res_nsetl_run(j) += res_orgn(j) + res_no3(j) + res_nh3(j) + res_no2(j);
-        res_psetl_run(j) += res_orgp(j) + res_solp(j);
-        res_orgn(j) = res_orgp(j) = res_no3(j) = res_nh3(j) = res_no2(j) = res_solp(j) = 0.0f;
-        res_chla(j) = 0.0f;
-        res_seci(j) = 0.0f;
+        empty_reservoir(j);
         return;
     }
 

@@ -235,6 +235,16 @@ Rates rates_at(std::int32_t j, float t, float mu20, float oxygen_factor) {
     return r;
 }
 
+// Oxygen that reaeration brings over one step, mg/L: the rate per step times
+// the deficit below saturation. Reaeration moves the oxygen toward
+// saturation and never past it, so a rate above 1 per step (the usual rk2 of
+// 50 a day in a daily step, or 2 an hour in an hourly one) closes the deficit
+// instead of overshooting it, which would leave the water many times
+// saturated, or, from above saturation, below it.
+float reaeration(float rate, float saturation, float oxygen) {
+    return std::min(rate, 1.0f) * (saturation - oxygen);
+}
+
 // The step of the daily and hourly kinetics after mixing (watqual and
 // hhwatqual). The benthic sources and the settling are per m of depth; a flow
 // with no depth from the water routing (a reach of no width) takes 1 mm.
@@ -243,7 +253,7 @@ WaterQuality transform(const WaterQuality& s, const Rates& r, float depth, float
     WaterQuality n;
     n.algae = s.algae + r.mu * s.algae - r.rho * s.algae - (r.rs1 / d) * s.algae;
     n.cbod = s.cbod - (r.rk1 + r.rk3) * s.cbod;
-    n.dox = s.dox + (ai3 * r.mu - ai4 * r.rho) * s.algae + r.rk2 * (saturation - s.dox) - r.rk1 * s.cbod -
+    n.dox = s.dox + (ai3 * r.mu - ai4 * r.rho) * s.algae + reaeration(r.rk2, saturation, s.dox) - r.rk1 * s.cbod -
             r.rk4 / (1000.0f * d) - ai5 * r.beta1 * s.ammonian - ai6 * r.beta2 * s.nitriten;
     n.organicn = s.organicn + ai1 * r.rho * s.algae - r.bc3 * s.organicn - r.rs4 * s.organicn;
     const float uptake_share =
@@ -379,7 +389,7 @@ void watqual2() {
     n.cbod = std::max(s.cbod - (r.rk1 + r.rk3) * s.cbod, 0.00001f);
 
     float algae_start = s.algae;
-    float oxygen = s.dox + r.rk2 * (soxy - s.dox) - r.rk1 * s.cbod;
+    float oxygen = s.dox + reaeration(r.rk2, soxy, s.dox) - r.rk1 * s.cbod;
     if (algae_start > 0.001f)
         oxygen += (ai3 * r.mu - ai4 * r.rho) * algae_start;
     else

@@ -189,14 +189,23 @@ void basin_daily_sums(std::int32_t j) {
     wshddayo(110) += no3gw(j) * w;
 }
 
+// The day's pesticide loads of the HRU. They are what the subbasin hands
+// over to the reaches (the routed pesticide), so they are filled in the
+// warm-up years as well: the channels and reservoirs receive the pesticide
+// whether or not the day is printed.
 void pesticide_loads(std::int32_t j) {
-    const float w = hru_dafr(j);
     for (int k = 1; k <= npmx; ++k) {
         // kg/ha to mg over the HRU, and to mg/ha.
         hrupstd(k, 1, j) = pst_surq(k, j) * 1.0e6f * hru_ha(j);
         hrupstd(k, 2, j) = pst_sed(k, j) * 1.0e6f * hru_ha(j);
         hrupstd(k, 3, j) = (pst_surq(k, j) + pst_sed(k, j)) * 1.0e6f;
         hrupstd(k, 4, j) = lat_pst(k) * 1.0e6f * hru_ha(j);
+    }
+}
+
+void basin_pesticide_sums(std::int32_t j) {
+    const float w = hru_dafr(j);
+    for (int k = 1; k <= npmx; ++k) {
         wpstdayo(k, 1) += pst_surq(k, j) * w * 1.0e6f;
         wpstdayo(k, 2) += pst_sed(k, j) * w * 1.0e6f;
         wpstdayo(k, 3) += pstsol(k) * w;
@@ -207,8 +216,10 @@ void pesticide_loads(std::int32_t j) {
 }  // namespace
 
 void sumv() {
-    if (curyr <= nyskip) return;
     const std::int32_t j = ihru;
+    if (hrupest(j) == 1) pesticide_loads(j);
+    // The accumulators of the output start after the warm-up years.
+    if (curyr <= nyskip) return;
 
     hru_monthly_sums(j);
     impoundment_monthly_sums(j);
@@ -219,7 +230,7 @@ void sumv() {
         // "output2.std": they are summed as in the first run, not left at 0.
         basin_daily_sums(j);
     }
-    if (hrupest(j) == 1) pesticide_loads(j);
+    if (hrupest(j) == 1) basin_pesticide_sums(j);
 }
 
 }  // namespace tavisk

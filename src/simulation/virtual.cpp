@@ -54,8 +54,8 @@ void add_hru_to_subbasin(std::int32_t j, std::int32_t s) {
     sub_bactp(s) += (bactrop + bactsedp) * w;
     sub_bactlp(s) += (bactrolp + bactsedlp) * w;
 
-    // Pesticide loads are filled after the warm-up years only, so the routed
-    // pesticide is 0 before.
+    // The routed pesticide: the HRU's loads of the day, in mg, warm-up years
+    // included.
     if (irtpest > 0) {
         sub_solpst(s) += hrupstd(irtpest, 1, j) + hrupstd(irtpest, 4, j);
         sub_sorpst(s) += hrupstd(irtpest, 2, j);

@@ -488,3 +488,30 @@ TEST_F(ReadbsnTest, MuskingumWeightsOutsideTheirRangeStopTheRun) {
         EXPECT_NE(message.find(c.field), std::string::npos) << message;
     }
 }
+
+// The organic N and P of eroded channel material are mass fractions: a
+// content above 1 (most often one written in mg/kg) would release more N or P
+// than the channel gave up, and is refused on its record; 1 is accepted.
+TEST_F(ReadbsnTest, ChannelMaterialContentsAboveOneStopTheRun) {
+    const struct {
+        int line;
+        const char* record;
+        const char* field;
+    } cases[] = {{91, "8.0 ch_onco_bsn", "CH_ONCO_BSN is 8:"}, {92, "1.5 ch_opco_bsn", "CH_OPCO_BSN is 1.5:"}};
+    for (const auto& c : cases) {
+        io::close_all();
+        std::vector<std::string> r = basin_records();
+        r[c.line - 1] = c.record;
+        open_file(103, "valley.bsn", lines(r));
+        const std::string message = stop_message([] { readbsn(); });
+        EXPECT_NE(message.find("tavisk: valley.bsn line " + std::to_string(c.line) + ": "), std::string::npos)
+            << message;
+        EXPECT_NE(message.find(c.field), std::string::npos) << message;
+        EXPECT_NE(message.find("mass fraction"), std::string::npos) << message;
+    }
+    io::close_all();
+    std::vector<std::string> r = basin_records();
+    r[90] = "1.0 ch_onco_bsn";
+    read_basin(r);
+    EXPECT_EQ(ch_onco_bsn, 1.0f);
+}

@@ -250,3 +250,26 @@ TEST_F(ReadrteTest, AZeroWidthOrDepthStopsTheRunOnItsRecord) {
         EXPECT_NE(message.find(c.field), std::string::npos) << message;
     }
 }
+
+// The organic N and P of eroded channel material are mass fractions: a
+// content above 1 (most often one written in mg/kg) would release more N or P
+// than the channel gave up, and is refused on its record.
+TEST_F(ReadrteTest, ChannelMaterialContentsAboveOneStopTheRun) {
+    const struct {
+        int line;
+        const char* record;
+        const char* field;
+    } cases[] = {{13, "8.0 ch_onco", "CH_ONCO is 8:"}, {14, "1.5 ch_opco", "CH_OPCO is 1.5:"}};
+    for (const auto& c : cases) {
+        io::close_all();
+        std::vector<std::string> r = reach_records();
+        r[c.line - 1] = c.record;
+        i = 2;
+        open_file(103, "mgkg.rte", lines(r));
+        const std::string message = stop_message([] { readrte(); });
+        EXPECT_NE(message.find("tavisk: mgkg.rte line " + std::to_string(c.line) + ": "), std::string::npos)
+            << message;
+        EXPECT_NE(message.find(c.field), std::string::npos) << message;
+        EXPECT_NE(message.find("mass fraction"), std::string::npos) << message;
+    }
+}

@@ -78,6 +78,45 @@ TEST_F(ReservoirTest, ADryReservoirReleasesNothing) {
     EXPECT_EQ(ressedo, 0.0f);
 }
 
+// A reservoir that dries up by evaporation keeps the sediment it held and the
+// day's inflow sediment on its bottom: deposited, in the day's and the
+// basin's sums, so that the sediment books close.
+TEST_F(ReservoirTest, ADryReservoirDepositsItsSediment) {
+    br1(1) = 0.05f;
+    br2(1) = 0.6f;
+    sub_pet(1) = 30.0f;  // mm: some 140 m3 off the 0.8 ha of 100 m3
+    res_vol(1) = 100.0f;
+    res_sed(1) = 0.001f;   // t/m3: 0.1 t held
+    varoute(2, 5) = 10.0f;
+    varoute(3, 5) = 0.05f;  // t
+    iresco(1) = 0;
+    routres();
+    ASSERT_EQ(res_vol(1), 0.0f);
+    EXPECT_EQ(varoute(2, 6), 0.0f);
+    EXPECT_EQ(varoute(3, 6), 0.0f);
+    EXPECT_FLOAT_EQ(ressedc, 0.15f);
+    EXPECT_FLOAT_EQ(ressedi + 100.0f * 0.001f, ressedo + ressedc + res_vol(1) * res_sed(1));
+    EXPECT_FLOAT_EQ(wshddayo(11), 0.15f);
+}
+
+// A reservoir that lets out all it holds passes the day's inflow loads on
+// with its outflow, with what it held.
+TEST_F(ReservoirTest, AnEmptiedReservoirPassesItsInflowLoadsOn) {
+    res_out(1, 4, 2) = 5.0e6f;
+    iresco(1) = 1;
+    res_vol(1) = 1.0e5f;
+    res_no3(1) = 2.0f;
+    res_orgp(1) = 1.0f;
+    varoute(2, 5) = 2.0e5f;
+    for (int c : {4, 5, 6, 7, 14, 15}) varoute(c, 5) = static_cast<float>(c);
+    routres();
+    ASSERT_EQ(res_vol(1), 0.0f);
+    EXPECT_FLOAT_EQ(varoute(2, 6), 3.0e5f);
+    for (int c : {4, 7, 14, 15}) EXPECT_FLOAT_EQ(varoute(c, 6), static_cast<float>(c)) << c;
+    EXPECT_FLOAT_EQ(varoute(5, 6), 5.0f + 1.0f);
+    EXPECT_FLOAT_EQ(varoute(6, 6), 6.0f + 2.0f);
+}
+
 TEST_F(ReservoirTest, TargetStorageAndItsFloodSeason) {
     // A positive target: a tenth of the excess a day, flood season or not.
     starg(4, 1) = 8.0e5f;

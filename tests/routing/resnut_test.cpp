@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "constituent_fixture.hpp"
 
@@ -68,6 +69,64 @@ TEST_F(ReservoirQuality, ChlorophyllAndClarityFromTotalPhosphorus) {
     resnut();
     EXPECT_EQ(res_solp(1) + res_orgp(1) + res_no3(1) + res_chla(1) + res_seci(1), 0.0f);
 }
+
+// A reservoir left with less than 1 m3 holds nothing over: what it held and
+// the day's inflow leave in the share of the water that left, the rest stays
+// on the bottom with the settled masses, and the N and P books close.
+struct EmptyDay {
+    const char* name;
+    float volume_left, outflow;  // m3
+    float outflow_share;         // by hand
+};
+
+class EmptyReservoir : public ReservoirQuality, public ::testing::WithParamInterface<EmptyDay> {};
+
+TEST_P(EmptyReservoir, PassesTheDaysInflowOnWithItsOutflow) {
+    const EmptyDay c = GetParam();
+    i_mo = 7;
+    nsetlr(1, 1) = psetlr(1, 1) = 0.5f;  // m a day: what a full reservoir would settle
+    res_vol(1) = c.volume_left;
+    resflwo = c.outflow;
+    res_orgn(1) = 2.0f;
+    res_no3(1) = 1.0f;
+    res_nh3(1) = 0.4f;
+    res_no2(1) = 0.1f;
+    res_orgp(1) = 0.5f;
+    res_solp(1) = 0.25f;
+    varoute(4, 2) = 30.0f;   // organic N, kg
+    varoute(6, 2) = 50.0f;   // nitrate
+    varoute(14, 2) = 4.0f;   // ammonium
+    varoute(15, 2) = 1.0f;   // nitrite
+    varoute(5, 2) = 8.0f;    // organic P
+    varoute(7, 2) = 3.0f;    // mineral P
+    varoute(13, 2) = 0.2f;   // chlorophyll a
+    resnut();
+    const float share = c.outflow_share;
+    EXPECT_NEAR(resorgno, 32.0f * share, 1e-4f);
+    EXPECT_NEAR(resno3o, 51.0f * share, 1e-4f);
+    EXPECT_NEAR(resnh3o, 4.4f * share, 1e-5f);
+    EXPECT_NEAR(resno2o, 1.1f * share, 1e-5f);
+    EXPECT_NEAR(resorgpo, 8.5f * share, 1e-5f);
+    EXPECT_NEAR(ressolpo, 3.25f * share, 1e-5f);
+    EXPECT_NEAR(reschlao, 0.2f * share, 1e-6f);
+    // Nothing is held over.
+    EXPECT_EQ(res_orgn(1) + res_no3(1) + res_nh3(1) + res_no2(1) + res_orgp(1) + res_solp(1), 0.0f);
+    EXPECT_EQ(res_chla(1) + res_seci(1), 0.0f);
+    // What was held and came in left or settled.
+    const float n_in = 3.5f + 30.0f + 50.0f + 4.0f + 1.0f;
+    const float p_in = 0.75f + 8.0f + 3.0f;
+    EXPECT_NEAR(n_in, resorgno + resno3o + resnh3o + resno2o + res_nsetl_run(1), 1e-4f);
+    EXPECT_NEAR(p_in, resorgpo + ressolpo + res_psetl_run(1), 1e-5f);
+    EXPECT_FLOAT_EQ(res_nhin_run(1), 5.0f);
+    EXPECT_NEAR(res_nhout_run(1), 5.5f * share, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LessThanOneCubicMetreLeft, EmptyReservoir,
+    ::testing::Values(EmptyDay{"emptied_by_its_outflow", 0.0f, 2.0e5f, 1.0f},
+                      EmptyDay{"a_puddle_left", 0.5f, 1.5f, 0.75f},
+                      EmptyDay{"dried_up_without_outflow", 0.0f, 0.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<EmptyDay>& param_info) { return std::string(param_info.param.name); });
 
 // A settling velocity that would take more than the water holds takes all of
 // it, never a negative amount.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -292,6 +293,101 @@ TEST_F(ReachQuality, DailyKineticsAccountForEveryNitrogenAndPhosphorusTerm) {
     EXPECT_NEAR(rch_nsetl_run(1), 0.05f * 4.0f, 1e-6f);
     EXPECT_NEAR(rch_nbed_run(1), 0.5f * 4000.0f / 1.0e6f, 1e-7f);
 }
+
+// Reaeration alone (no algae, CBOD, bed demand or nitrification drawing on
+// the oxygen) moves the oxygen toward saturation and never past it, from
+// below or above, in the daily steps and in an hourly one; a rate of 1 or
+// less per step keeps its share of the deficit. The water is at 20 degC,
+// where the rates need no correction. The hourly rates are those the reader
+// gives: a 24th of the daily ones.
+enum class Step { mixed_day, stored_day, hours };
+
+struct Reaeration {
+    const char* name;
+    Step step;
+    float rk2_per_day;
+    float inflow_oxygen;  // kg in the 3000 m3 of inflow
+};
+
+class ReaerationTest : public ReachQuality, public ::testing::WithParamInterface<Reaeration> {};
+
+TEST_P(ReaerationTest, ReaerationStopsAtSaturation) {
+    const Reaeration c = GetParam();
+    ai3 = ai4 = ai5 = ai6 = 0.0f;
+    rk1(1) = 0.0f;
+    rk4(1) = 0.0f;
+    const float rate = c.step == Step::hours ? c.rk2_per_day / 24.0f : c.rk2_per_day;
+    rk2(1) = rate;
+    const float inflow = c.inflow_oxygen / 3.0f;  // mg/L
+    // Mixed with the 1000 m3 stored at 8 mg/L; the step on the stored water
+    // starts from this value as the reach's own.
+    const float start = (inflow * 3000.0f + 8.0f * 1000.0f) / 4000.0f;
+    auto reaerated = [&](float saturation) { return start + std::min(rate, 1.0f) * (saturation - start); };
+    float saturation = 0.0f;
+    switch (c.step) {
+        case Step::mixed_day:
+            varoute(17, 2) = c.inflow_oxygen;
+            watqual();
+            saturation = soxy;
+            EXPECT_NEAR(rch_dox(1), reaerated(saturation), 1e-4f);
+            break;
+        case Step::stored_day:
+            // Transformed first, then mixed with the inflow as it came.
+            varoute(17, 2) = c.inflow_oxygen;
+            rch_dox(1) = start;
+            wattemp(1) = 20.0f;
+            watqual2();
+            saturation = soxy;
+            EXPECT_NEAR(rch_dox(1), (inflow * 3000.0f + reaerated(saturation) * 1000.0f) / 4000.0f, 1e-4f);
+            break;
+        case Step::hours:
+            for (int h = 1; h <= 24; ++h) {
+                hrtwtr(h) = 3600.0f;
+                hrchwtr(h) = 1000.0f;
+                hhstor(h) = 400.0f;
+                hdepth(h) = 1.0f;
+                frad(1, h) = 1.0f / 24.0f;
+                hhvaroute(2, 2, h) = 3000.0f;
+                hhvaroute(17, 2, h) = c.inflow_oxygen;
+            }
+            hhwatqual();
+            saturation = soxy;
+            EXPECT_NEAR(hdisox(1), reaerated(saturation), 1e-4f);
+            break;
+    }
+    ASSERT_NEAR(saturation, 9.09f, 0.01f);
+    // Each hour mixes the inflow's oxygen with the hour before, so the water
+    // stays on the side of saturation that the inflow is on.
+    const int hours = c.step == Step::hours ? 24 : 1;
+    for (int h = 1; h <= hours; ++h) {
+        const float oxygen = c.step == Step::hours ? hdisox(h) : rch_dox(1);
+        SCOPED_TRACE(h);
+        if (inflow < saturation) {
+            EXPECT_GT(oxygen, 0.0f);
+            EXPECT_LE(oxygen, saturation + 1e-4f);
+        } else {
+            EXPECT_GE(oxygen, saturation - 1e-4f);
+        }
+        if (rate > 1.0f && c.step != Step::stored_day) {
+            EXPECT_NEAR(oxygen, saturation, 1e-4f);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DailyAndHourly, ReaerationTest,
+    ::testing::Values(Reaeration{"daily_fast_from_below", Step::mixed_day, 50.0f, 6.0f},
+                      Reaeration{"daily_fast_from_above", Step::mixed_day, 50.0f, 42.0f},
+                      Reaeration{"daily_slow_from_below", Step::mixed_day, 0.5f, 6.0f},
+                      Reaeration{"daily_slow_from_above", Step::mixed_day, 0.5f, 42.0f},
+                      Reaeration{"stored_fast_from_below", Step::stored_day, 50.0f, 6.0f},
+                      Reaeration{"stored_fast_from_above", Step::stored_day, 50.0f, 42.0f},
+                      Reaeration{"stored_slow_from_below", Step::stored_day, 0.5f, 6.0f},
+                      Reaeration{"hourly_fast_from_below", Step::hours, 50.0f, 6.0f},
+                      Reaeration{"hourly_fast_from_above", Step::hours, 50.0f, 42.0f},
+                      Reaeration{"hourly_slow_from_below", Step::hours, 0.5f, 6.0f},
+                      Reaeration{"hourly_slow_from_above", Step::hours, 0.5f, 42.0f}),
+    [](const ::testing::TestParamInfo<Reaeration>& param_info) { return std::string(param_info.param.name); });
 
 // A step without flow takes the reach's water as clean: the N and P of the
 // inflow and of the stored water are counted as cleared.

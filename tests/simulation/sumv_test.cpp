@@ -63,12 +63,15 @@ TEST_F(DailySumsTest, OneDayInItsSlotsAndUnits) {
 }
 
 TEST_F(DailySumsTest, WhenTheSumsAreAdded) {
-    // A warm-up year adds nothing.
+    // A warm-up year adds nothing; the day's pesticide loads, which go on
+    // to the reaches, are there all the same.
     curyr = 1;
     sumv();
     EXPECT_EQ(hrumono(1, 1), 0.0f);
     EXPECT_EQ(wshddayo(1), 0.0f);
-    EXPECT_EQ(hrupstd(1, 1, 1), 0.0f);
+    EXPECT_EQ(wpstdayo(1, 1), 0.0f);
+    EXPECT_FLOAT_EQ(hrupstd(1, 1, 1), 600000.0f);
+    hrupstd.fill(0.0f);
     // A second scenario fills the HRU sums and pesticide loads, not the basin.
     curyr = 2;
     iscen = 2;
@@ -98,6 +101,30 @@ TEST_F(DailySumsTest, WhenTheSumsAreAdded) {
     // An HRU without pesticide use leaves the loads alone.
     EXPECT_EQ(hrupstd(1, 1, 2), 0.0f);
     EXPECT_FLOAT_EQ(wpstdayo(1, 1), 600.0f * 2.0f);  // the two days of HRU 1 after the warm-up
+}
+
+// The routed pesticide that subbasin 2 (HRU 3, 250 ha) hands to location 6
+// is the same in a warm-up year as in a printed one: the reaches downstream
+// receive it in every year of the run.
+TEST_F(DailySumsTest, TheRoutedPesticideIsHandedOverInWarmUpYearsToo) {
+    irtpest = 1;
+    hrupest(3) = 1;
+    ihru = 3;
+    pst_surq(1, 3) = 0.002f;  // kg/ha
+    pst_sed(1, 3) = 0.001f;
+    lat_pst(1) = 0.0005f;
+    for (const int year : {1, 2}) {
+        SCOPED_TRACE(year == 1 ? "warm-up year" : "printed year");
+        curyr = year;
+        // What the morning of the day clears.
+        hrupstd.fill(0.0f);
+        sub_solpst.fill(0.0f);
+        sub_sorpst.fill(0.0f);
+        sumv();
+        hand_over(2, 6, 3, 1);
+        EXPECT_FLOAT_EQ(varoute(11, 6), (0.002f + 0.0005f) * 1.0e6f * 250.0f);  // dissolved, mg
+        EXPECT_FLOAT_EQ(varoute(12, 6), 0.001f * 1.0e6f * 250.0f);              // sorbed, mg
+    }
 }
 
 // An HRU of no area (a zero fraction in its HRU file) adds no NaN.
