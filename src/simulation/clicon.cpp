@@ -211,11 +211,9 @@ void clicon() {
         tmpav(j) = (tmx(j) + tmn(j)) / 2.0f;
     }
 
-    // With measured radiation the astronomy ran before the day's rain was
-    // generated and marked every HRU dry; tomorrow's wet-day chain must see
-    // today's rain whatever the radiation source.
-    if (slrsim == 1)
-        for (std::int32_t j = 1; j <= nhru; ++j) npcp(j) = subp(j) < 0.1f ? 1 : 2;
+    // The wet/dry state that tomorrow's precipitation generator reads is
+    // today's rain, measured or generated, whatever the radiation source.
+    for (std::int32_t j = 1; j <= nhru; ++j) npcp(j) = subp(j) < 0.1f ? 1 : 2;
 
     // 4. and 5. Monthly shifts, then elevation bands.
     for (std::int32_t j = 1; j <= nhru; ++j) shift(j);

@@ -374,6 +374,9 @@ void pgenhr(std::int32_t j);  // split of subp into rainsub steps and hhsubp hou
 void weatgn(std::int32_t j);  // today's residuals wgncur
 void tgen(std::int32_t j);    // tmx, tmn
 void clgen(std::int32_t j);   // npcp, dayl, hru_rmx, frad
+// The day's sun of HRU j without its wet/dry state: dayl, hru_rmx, frad. The
+// radiation reader needs it before the day's rain may be known.
+void astronomy(std::int32_t j);
 void slrgen(std::int32_t j);  // hru_ra
 void rhgen(std::int32_t j);   // rhd
 void wndgen(std::int32_t j);  // u10
