@@ -358,6 +358,11 @@ std::int32_t& weather_seed(int purpose, std::int32_t j);
 // The day's weather of every HRU, measured or generated (once a day, after
 // the day's initialisation).
 void clicon();
+// The elevation bands of subbasin s: the number of bands used (0 when the
+// subbasin has none) and the weight of each in weight[0 .. used - 1], its
+// share of the subbasin. The weather, the snow and the sublimation all weight
+// the bands by these, so that the water of the bands adds up to the HRU's.
+int band_weights(std::int32_t s, float (&weight)[10]);
 // Measured-weather readers of the day: precipitation, temperature, solar
 // radiation, relative humidity and wind speed; a missing value is generated.
 void pmeas();
