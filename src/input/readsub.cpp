@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "input/input.hpp"
 #include "input/input_errors.hpp"
@@ -23,6 +24,11 @@ using input_errors::stop_at_record;
 namespace {
 
 constexpr int sub_unit = 101;
+
+// Per subbasin number, whether its melt base temperature is the basin's
+// (the subbasin gave none of its own): a later change of the basin value,
+// as the parameter studies make after reading, must reach it too.
+std::vector<bool> melt_temperature_of_basin;
 
 void skip_record() {
     Text<1> ignored;
@@ -252,7 +258,11 @@ void readsub() {
     if (sub_smfmx(sub) < 0.000001f) sub_smfmx(sub) = smfmx;
     if (sub_smfmn(sub) < 0.000001f) sub_smfmn(sub) = smfmn;
     if (sub_sftmp(sub) < 0.000001f) sub_sftmp(sub) = sftmp;
-    if (sub_smtmp(sub) < 0.000001f) sub_smtmp(sub) = smtmp;
+    const bool basin_melt_temperature = sub_smtmp(sub) < 0.000001f;
+    if (basin_melt_temperature) sub_smtmp(sub) = smtmp;
+    if (melt_temperature_of_basin.size() <= static_cast<std::size_t>(sub))
+        melt_temperature_of_basin.resize(static_cast<std::size_t>(sub) + 1, false);
+    melt_temperature_of_basin[static_cast<std::size_t>(sub)] = basin_melt_temperature;
     if (sub_timp(sub) < 0.000001f) sub_timp(sub) = timp;
 
     // Elevation bands: fractions that are given must cover the subbasin.
@@ -280,6 +290,13 @@ void readsub() {
     readpnd();
     readwus();
     io::close(sub_unit);
+}
+
+void follow_basin_smtmp() {
+    for (std::int32_t sub = 1; sub <= subtot; ++sub) {
+        const auto at = static_cast<std::size_t>(sub);
+        if (at < melt_temperature_of_basin.size() && melt_temperature_of_basin[at]) sub_smtmp(sub) = smtmp;
+    }
 }
 
 }  // namespace tavisk

@@ -87,7 +87,9 @@ void snom() {
                               std::sin(static_cast<float>(iida - 81) / 58.09f) * (sub_smfmx(s) - sub_smfmn(s)) / 2.0f;
     const int steps = nstep > 0 ? std::min(nstep, precipdt.extent(1) - 1) : 0;
 
-    if (elevb(1, s) <= 0.0f || elevb_fr(1, s) <= 0.0f) {
+    float weight[10];
+    const int bands = band_weights(s, weight);
+    if (bands == 0) {
         snotmp(j) = snotmp(j) * (1.0f - timp) + tmpav(j) * timp;
 
         if (tmpav(j) <= sub_sftmp(s)) {
@@ -120,7 +122,8 @@ void snom() {
     // precipitation. The water the canopy held today came out of the HRU's
     // rain before it reached the bands, so each band gets its precipitation
     // less the same share (and a canopy that dripped adds its water as rain).
-    const HruColumn band_fraction(elevb_fr, 10, s);
+    // The bands are weighted as the weather weighted them, so that the water
+    // reaching the ground adds up to the HRU's precipitation.
     const HruColumn band_precipitation(pcpband, 10, j);
     const HruColumn band_mean_temperature(tavband, 10, j);
     const HruColumn band_max_temperature(tmxband, 10, j);
@@ -129,14 +132,14 @@ void snom() {
     const float snowfall_temperature = sub_sftmp(s);
     const float melt_temperature = sub_smtmp(s);
     float band_total = 0.0f;
-    for (int b = 1; b <= 10 && band_fraction(b) >= 0.0f; ++b) band_total += band_precipitation(b) * band_fraction(b);
+    for (int b = 1; b <= bands; ++b) band_total += band_precipitation(b) * weight[b - 1];
     float reaching = 1.0f;
     if (intercepted > 0.0f) reaching = band_total > intercepted ? 1.0f - intercepted / band_total : 0.0f;
 
     float snow_sum = 0.0f;
     float rain_sum = 0.0f;
-    for (int b = 1; b <= 10 && band_fraction(b) >= 0.0f; ++b) {
-        const float f = band_fraction(b);
+    for (int b = 1; b <= bands; ++b) {
+        const float f = weight[b - 1];
         const float band_precip = band_precipitation(b) * reaching;
         float& pack = band_snow(b);
         float& pack_temperature = band_snow_temperature(b);

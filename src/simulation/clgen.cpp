@@ -27,11 +27,13 @@ const HourCosines hour_cosines;
 }  // namespace
 
 void clgen(std::int32_t j) {
-    const std::int32_t s = hru_sub(j);
-
     // Wet/dry state of the day, which tomorrow's precipitation generator reads.
     npcp(j) = subp(j) < 0.1f ? 1 : 2;
+    astronomy(j);
+}
 
+void astronomy(std::int32_t j) {
+    const std::int32_t s = hru_sub(j);
     const float day = static_cast<float>(iida);
     const float declination = std::asin(0.4f * std::sin(static_cast<float>(iida - 82) / 58.09f));
     const float earth_sun = 1.0f + 0.033f * std::cos(day / 58.09f);

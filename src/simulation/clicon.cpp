@@ -119,21 +119,10 @@ void shift(std::int32_t j) {
 // rates, and the HRU's values as the area-weighted mean of its bands.
 void bands(std::int32_t j) {
     const std::int32_t s = hru_sub(j);
+    float weight[10];
+    const int used = band_weights(s, weight);
+    if (used == 0) return;
     const HruColumn band_elevation(elevb, 10, s);
-    const HruColumn band_fraction(elevb_fr, 10, s);
-    if (!(band_elevation(1) > 0.0f && band_fraction(1) > 0.0f)) return;
-
-    int used = 0;
-    float fraction_sum = 0.0f;
-    while (used < 10 && band_fraction(used + 1) >= 0.0f) {
-        ++used;
-        fraction_sum = fraction_sum + band_fraction(used);
-    }
-    // Fractions that do not add up to the whole subbasin (the subbasin
-    // reader warns of them) would scale the temperature and the rain by their
-    // sum: they are weighted by their share of the sum instead. Fractions
-    // written to three decimals that add up to 1 are used as they stand.
-    const bool whole = std::fabs(fraction_sum - 1.0f) <= 0.00001f;
 
     const float gauge_temperature_elevation =
         tmpsim == 1 ? static_cast<float>(elevt(itgage(s))) : welev(s);
@@ -152,14 +141,13 @@ void bands(std::int32_t j) {
 
     float ratio = 0.0f;
     for (int b = 1; b <= used; ++b) {
-        const float weight = whole ? band_fraction(b) : band_fraction(b) / fraction_sum;
         const float dt = (band_elevation(b) - gauge_temperature_elevation) * temperature_lapse / 1000.0f;
         const float dp = (band_elevation(b) - gauge_rain_elevation) * rain_lapse / 1000.0f;
         band_mean_temperature(b) = mean_temperature + dt;
         band_max_temperature(b) = max_temperature + dt;
         band_min_temperature(b) = min_temperature + dt;
         if (precipitation > 0.01f) band_precipitation(b) = std::max(0.0f, precipitation + dp);
-        ratio = ratio + dp * weight;
+        ratio = ratio + dp * weight[b - 1];
     }
     ratio = precipitation >= 0.01f ? ratio / precipitation : 0.0f;
 
@@ -168,11 +156,10 @@ void bands(std::int32_t j) {
     min_temperature = 0.0f;
     precipitation = 0.0f;
     for (int b = 1; b <= used; ++b) {
-        const float weight = whole ? band_fraction(b) : band_fraction(b) / fraction_sum;
-        mean_temperature = mean_temperature + band_mean_temperature(b) * weight;
-        max_temperature = max_temperature + band_max_temperature(b) * weight;
-        min_temperature = min_temperature + band_min_temperature(b) * weight;
-        precipitation = precipitation + band_precipitation(b) * weight;
+        mean_temperature = mean_temperature + band_mean_temperature(b) * weight[b - 1];
+        max_temperature = max_temperature + band_max_temperature(b) * weight[b - 1];
+        min_temperature = min_temperature + band_min_temperature(b) * weight[b - 1];
+        precipitation = precipitation + band_precipitation(b) * weight[b - 1];
     }
 
     if (nstep >= 1) {
@@ -185,6 +172,27 @@ void bands(std::int32_t j) {
 }
 
 }  // namespace
+
+int band_weights(std::int32_t s, float (&weight)[10]) {
+    const HruColumn band_elevation(elevb, 10, s);
+    const HruColumn band_fraction(elevb_fr, 10, s);
+    if (!(band_elevation(1) > 0.0f && band_fraction(1) > 0.0f)) return 0;
+
+    int used = 0;
+    float fraction_sum = 0.0f;
+    while (used < 10 && band_fraction(used + 1) >= 0.0f) {
+        ++used;
+        fraction_sum = fraction_sum + band_fraction(used);
+    }
+    // Fractions that do not add up to the whole subbasin (the subbasin
+    // reader warns of them below 0.99) would scale the water of the bands
+    // by their sum: each band is weighted by its share of the sum instead.
+    // Fractions written to three decimals that add up to 1 are used as they
+    // stand. The first fraction is above 0, so the sum is too.
+    const bool whole = std::fabs(fraction_sum - 1.0f) <= 0.00001f;
+    for (int b = 1; b <= used; ++b) weight[b - 1] = whole ? band_fraction(b) : band_fraction(b) / fraction_sum;
+    return used;
+}
 
 void clicon() {
     // 1. Measured elements; each generates its own missing values.
@@ -211,11 +219,9 @@ void clicon() {
         tmpav(j) = (tmx(j) + tmn(j)) / 2.0f;
     }
 
-    // With measured radiation the astronomy ran before the day's rain was
-    // generated and marked every HRU dry; tomorrow's wet-day chain must see
-    // today's rain whatever the radiation source.
-    if (slrsim == 1)
-        for (std::int32_t j = 1; j <= nhru; ++j) npcp(j) = subp(j) < 0.1f ? 1 : 2;
+    // The wet/dry state that tomorrow's precipitation generator reads is
+    // today's rain, measured or generated, whatever the radiation source.
+    for (std::int32_t j = 1; j <= nhru; ++j) npcp(j) = subp(j) < 0.1f ? 1 : 2;
 
     // 4. and 5. Monthly shifts, then elevation bands.
     for (std::int32_t j = 1; j <= nhru; ++j) shift(j);

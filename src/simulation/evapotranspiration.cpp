@@ -196,23 +196,25 @@ void etact() {
         }
     }
 
-    // Sublimation from the snow pack.
+    // Sublimation from the snow pack, band by band where the subbasin has
+    // elevation bands, weighted as the weather and the snow weight them.
     float left = es;
-    const HruColumn band_fraction(elevb_fr, 10, s);
-    if (band_fraction(1) > 0.0f) {
+    float weight[10];
+    const int bands = band_weights(s, weight);
+    if (bands > 0) {
         const HruColumn band_temperature(tavband, 10, j);
         const HruColumn band_pack(snoeb, 10, j);
         float band_snow = 0.0f;
-        for (int b = 1; b <= 10 && band_fraction(b) > 0.0f; ++b)
-            if (band_temperature(b) > 0.0f) band_snow += band_fraction(b) * band_pack(b);
+        for (int b = 1; b <= bands; ++b)
+            if (weight[b - 1] > 0.0f && band_temperature(b) > 0.0f) band_snow += weight[b - 1] * band_pack(b);
         const bool all = band_snow < left || band_snow <= 0.01f;
-        for (int b = 1; b <= 10 && band_fraction(b) > 0.0f; ++b) {
-            if (!(band_temperature(b) > 0.0f)) continue;
+        for (int b = 1; b <= bands; ++b) {
+            if (!(weight[b - 1] > 0.0f && band_temperature(b) > 0.0f)) continue;
             if (all) {
-                snoev += band_pack(b) * band_fraction(b);
+                snoev += band_pack(b) * weight[b - 1];
                 band_pack(b) = 0.0f;
             } else {
-                snoev += band_fraction(b) * band_pack(b) * left / band_snow;
+                snoev += weight[b - 1] * band_pack(b) * left / band_snow;
                 band_pack(b) -= band_pack(b) * left / band_snow;
             }
         }

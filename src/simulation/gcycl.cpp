@@ -13,7 +13,7 @@
 //         pgenhr (row 10) on every HRU;
 //       tmeas: weatgn on every HRU (rows idg(8), idg(9), idg(2)); tgen draws
 //         nothing;
-//       smeas: clgen on every HRU (no draw); slrgen draws nothing;
+//       smeas: the astronomy of clgen on every HRU (no draw); slrgen draws nothing;
 //       hmeas: rhgen (row idg(7)) for a missing value;
 //       wmeas: wndgen (row idg(5)) for a missing value.
 //  2. The generators, HRUs in number order, on the first HRU of each

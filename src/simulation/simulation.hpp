@@ -358,6 +358,11 @@ std::int32_t& weather_seed(int purpose, std::int32_t j);
 // The day's weather of every HRU, measured or generated (once a day, after
 // the day's initialisation).
 void clicon();
+// The elevation bands of subbasin s: the number of bands used (0 when the
+// subbasin has none) and the weight of each in weight[0 .. used - 1], its
+// share of the subbasin. The weather, the snow and the sublimation all weight
+// the bands by these, so that the water of the bands adds up to the HRU's.
+int band_weights(std::int32_t s, float (&weight)[10]);
 // Measured-weather readers of the day: precipitation, temperature, solar
 // radiation, relative humidity and wind speed; a missing value is generated.
 void pmeas();
@@ -374,6 +379,9 @@ void pgenhr(std::int32_t j);  // split of subp into rainsub steps and hhsubp hou
 void weatgn(std::int32_t j);  // today's residuals wgncur
 void tgen(std::int32_t j);    // tmx, tmn
 void clgen(std::int32_t j);   // npcp, dayl, hru_rmx, frad
+// The day's sun of HRU j without its wet/dry state: dayl, hru_rmx, frad. The
+// radiation reader needs it before the day's rain may be known.
+void astronomy(std::int32_t j);
 void slrgen(std::int32_t j);  // hru_ra
 void rhgen(std::int32_t j);   // rhd
 void wndgen(std::int32_t j);  // u10

@@ -82,8 +82,10 @@ Element& wind() {
 
 void smeas() {
     // The day's astronomy for every HRU first: the generator of a missing
-    // value needs the largest possible radiation.
-    for (std::int32_t j = 1; j <= nhru; ++j) clgen(j);
+    // value needs the largest possible radiation. The wet/dry state is left
+    // alone: generated rain is not known yet, and the state still holds
+    // yesterday's, which the precipitation generator reads.
+    for (std::int32_t j = 1; j <= nhru; ++j) astronomy(j);
     read(solar());
 }
 

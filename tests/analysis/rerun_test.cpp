@@ -140,5 +140,26 @@ TEST_F(RerunTest, EveryRerunStartsFromTheSameState) {
     EXPECT_NE(std::find(stdio.begin(), stdio.end(), " simulation            4"), stdio.end());
 }
 
+// A parameter study of the basin melt base temperature: the subbasins took
+// the basin value when the project was read, and the changed value reaches
+// them, so the snow melts otherwise.
+TEST_F(RerunTest, TheBasinMeltTemperatureReachesTheSubbasins) {
+    static std::vector<std::int32_t> objects(max_objects, 0);
+    static const std::int32_t code = 37, count = 0, method = 1;
+    auto melt_with = [&](double x, std::int32_t number) {
+        const std::string stopped =
+            message_if_stopped([&] { rerun(&x, 1, &code, objects.data(), &count, number, &method, 0); });
+        EXPECT_EQ(stopped, "");
+        for (int sub = 1; sub <= subtot; ++sub) EXPECT_EQ(sub_smtmp(sub), static_cast<float>(x)) << sub;
+        return wshdaao(36);
+    };
+    const float cold = melt_with(0.0, 1);
+    const float warm = melt_with(4.0, 2);
+    // A higher base melts less of the pack on each warm day; more of it is
+    // left to sublimate.
+    EXPECT_GT(cold, 0.0f);
+    EXPECT_LT(warm, 0.95f * cold);
+}
+
 }  // namespace
 }  // namespace tavisk::testing

@@ -255,6 +255,34 @@ TEST_F(ReadsubTest, ProjectVariantReadsTheSubbasinSnowAndEvaporationValues) {
     EXPECT_FLOAT_EQ(sub_timp(2), 0.5f);
 }
 
+// A later change of the basin melt base temperature (a parameter study)
+// reaches the subbasin that took it, not the one that gave its own.
+TEST_F(ReadsubTest, OnlyTheSubbasinsThatTookTheBasinMeltTemperatureFollowIt) {
+    isproj = 2;
+    subtot = 2;
+    Subbasin own, basin;
+    own.record3 = "  0.0030  50   3.000   1.000   1.000   2.000   0.500";
+    basin.record3 = "  0.0030  50   3.000   1.000   1.000   0.000   0.500";
+    i = 1;
+    nhru = 0;
+    read(basin);
+    i = 2;
+    nhru = 1;
+    read(own);
+    EXPECT_FLOAT_EQ(sub_smtmp(1), 0.5f);
+    EXPECT_FLOAT_EQ(sub_smtmp(2), 2.0f);
+    smtmp = 3.5f;
+    follow_basin_smtmp();
+    EXPECT_FLOAT_EQ(sub_smtmp(1), 3.5f);
+    EXPECT_FLOAT_EQ(sub_smtmp(2), 2.0f);
+    // Read again as the basin's, it follows too.
+    read(basin);
+    smtmp = 4.0f;
+    follow_basin_smtmp();
+    EXPECT_FLOAT_EQ(sub_smtmp(1), 4.0f);
+    EXPECT_FLOAT_EQ(sub_smtmp(2), 4.0f);
+}
+
 TEST_F(ReadsubTest, ElevationBandFractionsThatDoNotCoverTheSubbasinAreReported) {
     struct Case {
         std::vector<float> fractions;

@@ -321,6 +321,65 @@ TEST_F(MeasuredWeather, WetDayStateFollowsTheGeneratedRainWithMeasuredRadiation)
     }
 }
 
+// The generator reads yesterday's outcome as its wet/dry state, day after
+// day, whichever elements are measured: with a wet day certain after a wet
+// one and impossible after a dry one, a wet day before the run keeps every
+// day wet, and a dry day before it keeps every day dry. Measured rain here
+// is missing after its first (wet) day, so the generator fills the rest.
+TEST_F(MeasuredWeather, TheWetDayChainCarriesYesterdaysRain) {
+    struct Case {
+        bool measured_rain;
+        bool measured_radiation;
+        bool wet_before;  // generated rain only; measured rain starts wet
+    };
+    const int days = 12;
+    for (const Case c : {Case{false, true, true}, Case{false, false, true}, Case{false, true, false},
+                         Case{true, true, true}, Case{true, false, true}}) {
+        const std::string name = std::string(c.measured_rain ? "measured" : "generated") + " rain, " +
+                                 (c.measured_radiation ? "measured" : "generated") + " radiation, " +
+                                 (c.wet_before ? "wet" : "dry") + " before";
+        io::close_all();
+        io::open_output(1, "input.std");
+        pcpsim = 2;
+        slrsim = 2;
+        ifirstpcp.fill(1);
+        ifirsts = 1;
+        std::vector<std::string> solar{"solar"}, rain;
+        for (int d = 1; d <= days; ++d) {
+            solar.push_back(record(2015, d, {18.0f}, 8, 3));
+            rain.push_back(record(2015, d, {d == 1 ? 6.0f : -99.0f, d == 1 ? 4.0f : -99.0f}));
+        }
+        if (c.measured_rain) rain_file(rain);
+        if (c.measured_radiation) {
+            write_lines(folder() / "solar.slr", solar);
+            slrfile = "solar.slr";
+            nstot = 1;
+            slrsim = 1;
+        }
+        for (int s = 1; s <= 2; ++s) {
+            pr_w(1, 1, s) = 0.0f;
+            pr_w(2, 1, s) = 1.0f;
+        }
+        npcp.fill(c.wet_before ? 2 : 1);
+        open_weather();
+        for (int d = 1; d <= days; ++d) {
+            day(d);
+            for (int j = 1; j <= 5; ++j) {
+                const std::string where = name + ", day " + std::to_string(d) + ", HRU " + std::to_string(j);
+                if (c.wet_before) {
+                    ASSERT_GE(subp(j), 0.1f) << where;
+                } else {
+                    ASSERT_EQ(subp(j), 0.0f) << where;
+                }
+                ASSERT_EQ(npcp(j), c.wet_before ? 2 : 1) << where;
+                if (c.measured_radiation) {
+                    ASSERT_EQ(hru_ra(j), 18.0f) << where;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(MeasuredWeather, MeasuredEvapotranspirationByDateThenInSequence) {
     write_lines(folder() / "pet.pet", {"pet", record(2014, 1, {1.0f}), record(2015, 3, {2.5f}), record(2015, 4, {3.5f})});
     petfile = "pet.pet";

@@ -287,6 +287,8 @@ TEST_F(Evapotranspiration, PotholeWaterAndBandSnow) {
     // Elevation bands with 0.01 mm of snow or less over the HRU: all of the
     // snow of the bands above 0 deg C sublimates.
     pot_vol(1) = 0.0f;
+    elevb(1, 1) = 300.0f;
+    elevb(2, 1) = 500.0f;
     elevb_fr(1, 1) = 0.5f;
     elevb_fr(2, 1) = 0.5f;
     elevb_fr(3, 1) = 0.0f;
@@ -301,6 +303,20 @@ TEST_F(Evapotranspiration, PotholeWaterAndBandSnow) {
     EXPECT_EQ(snoeb(2, 1), 0.0f);
     EXPECT_NEAR(snoev, 0.01f, 1e-7f);
     EXPECT_NEAR(sno_hru(1), 0.0f, 1e-7f);
+
+    // Fractions without band elevations are no bands for the weather and the
+    // snow, which keep the HRU's one pack: the sublimation takes it too.
+    elevb(1, 1) = 0.0f;
+    elevb(2, 1) = 0.0f;
+    snoeb(1, 1) = 5.0f;
+    snoeb(2, 1) = 5.0f;
+    sno_hru(1) = 0.3f;
+    snoev = 0.0f;
+    etact();
+    EXPECT_FLOAT_EQ(snoev, 0.3f);
+    EXPECT_EQ(sno_hru(1), 0.0f);
+    EXPECT_EQ(snoeb(1, 1), 5.0f);
+    EXPECT_EQ(snoeb(2, 1), 5.0f);
 }
 
 }  // namespace

@@ -179,5 +179,122 @@ INSTANTIATE_TEST_SUITE_P(
                       YearCase{"water_balance_hourly_lag", 3, true, false, false, true, true, true}),
     [](const ::testing::TestParamInfo<YearCase>& param_info) { return std::string(param_info.param.name); });
 
+// A year of generated weather over three elevation bands, through the day's
+// weather and the water routines: the precipitation that the weather reports
+// is the water that reaches the bands, whatever the band fractions add up to
+// (the subbasin reader only warns of a sum below 0.99). A cold climate gives
+// band snow packs, snowfall, melt and sublimation from the bands.
+struct BandCase {
+    const char* name;
+    float fraction_sum;
+};
+
+class BandBalance : public LandHruTest, public ::testing::WithParamInterface<BandCase> {
+protected:
+    void SetUp() override {
+        LandHruTest::SetUp();
+        nhru = 1;
+        subtot = 1;
+        hru1(1) = 1;
+        hrutot(1) = 1;
+        // Hargreaves: the demand that sublimates snow does not hinge on the
+        // radiation a snow cover reflects.
+        ipet = 2;
+        pcpsim = tmpsim = slrsim = rhsim = wndsim = 2;
+        idist = 0;
+        sub_lat(1) = 50.0f;
+        latsin(1) = std::sin(50.0f / 57.296f);
+        latcos(1) = std::cos(50.0f / 57.296f);
+        for (int m = 1; m <= 12; ++m) {
+            const float season = std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(m - 4) / 12.0f);
+            tmpmx(m, 1) = 9.0f + 12.0f * season;
+            tmpmn(m, 1) = tmpmx(m, 1) - 9.0f;
+            tmpstdmx(m, 1) = 3.0f;
+            tmpstdmn(m, 1) = 3.0f;
+            pcp_stat(m, 1, 1) = 9.0f;
+            pcp_stat(m, 2, 1) = 7.0f;
+            pcp_stat(m, 3, 1) = 1.5f;
+            pr_w(1, m, 1) = 0.25f;
+            pr_w(2, m, 1) = 0.55f;
+            pr_w(3, m, 1) = 0.25f / 0.7f;
+            pcf(m, 1) = 1.0f;
+            solarav(m, 1) = 12.0f + 8.0f * season;
+            dewpt(m, 1) = tmpmn(m, 1);
+            wndav(m, 1) = 3.0f;
+        }
+        welev(1) = 500.0f;
+        tlaps(1) = -6.0f;
+        plaps(1) = 20.0f;
+        const float heights[3] = {300.0f, 700.0f, 1100.0f};
+        const float shares[3] = {0.3f, 0.5f, 0.2f};
+        for (int b = 1; b <= 3; ++b) {
+            elevb(b, 1) = heights[b - 1];
+            elevb_fr(b, 1) = shares[b - 1] * GetParam().fraction_sum;
+        }
+        idplt(1, 1, 1) = 1;
+        blai(1) = 4.0f;
+        laiday(1) = 1.5f;
+        canmx(1) = 2.0f;
+        cvm(1) = std::log(0.2f);
+        ch_k(1, 1) = 2.0f;
+        ch_w(1, 1) = 3.0f;
+        usle_mult(1) = 0.3f;
+    }
+};
+
+TEST_P(BandBalance, TheReportedPrecipitationReachesTheGround) {
+    const BandCase& c = GetParam();
+    double rain_sum = 0.0, residual_sum = 0.0, worst = 0.0, sublimated = 0.0, melted = 0.0, fallen = 0.0;
+    for (int day = 1; day <= 365; ++day) {
+        iida = day;
+        i = day;
+        i_mo = std::min(12, 1 + (day - 1) / 31);
+        nd_30 = (day - 1) % 30 + 1;
+        sim_initday();
+        clicon();
+        const double sw0 = soil_water(), snow0 = sno_hru(1), canopy0 = canstor(1), lag0 = surf_bs(1, 1);
+
+        start_day();
+        albedo();
+        solt();
+        surface();
+        inflpcp = std::max(0.0f, precipday - surfq(1));
+        percmain();
+        etpot();
+        etact();
+        wattable();
+        gwmod();
+        watuse();
+        watbal();
+        ASSERT_TRUE(day_values_finite()) << c.name << " day " << day;
+
+        const double input = subp(1);
+        const double et = static_cast<double>(canev) + es_day;
+        const double out = static_cast<double>(qday) + tloss + latq(1) + qtile + sepbtm(1);
+        const double change = (soil_water() - sw0) + (sno_hru(1) - snow0) + (canstor(1) - canopy0) +
+                              (surf_bs(1, 1) - lag0);
+        const double residual = input - et - out - change;
+        residual_sum += residual;
+        worst = std::max(worst, std::fabs(residual));
+        rain_sum += input;
+        sublimated += snoev;
+        melted += snomlt;
+        fallen += snofall;
+    }
+    EXPECT_LT(worst, 5e-4) << c.name;
+    EXPECT_LT(std::fabs(residual_sum), 5e-3) << c.name << ": " << residual_sum << " mm of " << rain_sum;
+    EXPECT_GT(rain_sum, 300.0) << c.name;
+    EXPECT_GT(fallen, 20.0) << c.name;
+    EXPECT_GT(melted, 20.0) << c.name;
+    EXPECT_GT(sublimated, 0.5) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ElevationBands, BandBalance,
+                         ::testing::Values(BandCase{"half", 0.5f}, BandCase{"almost_whole", 0.999f},
+                                           BandCase{"whole", 1.0f}, BandCase{"more_than_whole", 1.2f}),
+                         [](const ::testing::TestParamInfo<BandCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
 }  // namespace
 }  // namespace tavisk::testing
