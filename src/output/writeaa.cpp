@@ -72,6 +72,16 @@ void write_command_totals() {
 
 }  // namespace
 
+std::int32_t simulated_days() {
+    std::int32_t days = 0;
+    for (std::int32_t n = nyskip + 1; n <= nbyr; ++n) {
+        const std::int32_t first = n == 1 && idaf > 0 ? idaf : 1;
+        const std::int32_t last = n == nbyr && idal > 0 ? idal : 366 - output::leap_flag(calendar_year(n));
+        if (last >= first) days += last - first + 1;
+    }
+    return days;
+}
+
 float simulated_years() {
     float years = 0.0f;
     for (std::int32_t n = nyskip + 1; n <= nbyr; ++n) {
