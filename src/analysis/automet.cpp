@@ -1,6 +1,7 @@
 // The analysis driver and the three control files that every method shares:
 // "changepar.dat" (the parameters to change), "objmet.dat" (the objective
 // functions) and "responsmet.dat" (the model responses).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -77,6 +78,34 @@ bool read_definition(int unit, std::int32_t* def, double& value, DefinitionKind 
     value = number;
     check_definition(unit, def, kind);
     return true;
+}
+
+// A bound as the echo prints it, without the blanks before it.
+std::string shown_bound(double value) {
+    const std::string text = io::write_internal("(f10.5)", value);
+    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+}
+
+// A bound of "changepar.dat" from its f10.5 field.
+double read_bound(const Text<10>& field, const char* which, const char* columns) {
+    double value = 0.0;
+    if (io::read_internal(std::string_view(field.chars, 10), "(f10.5)", value) != io::iostat_ok)
+        input_errors::refuse_record(changepar_unit, std::string("expected the ") + which +
+                                                        " bound as a real number in columns " + columns);
+    return value;
+}
+
+// Written without a decimal point, a bound takes its last five digits as
+// decimals (-30 reads as -0.0003): that is the format's rule and is kept,
+// but the report says so, since it is most often a slip.
+void warn_of_implied_decimals(const Text<10>& field, double value, const char* which, const char* columns,
+                              long line, int report) {
+    const std::string_view text(field.chars, 10);
+    const bool blank = text.find_first_not_of(' ') == std::string_view::npos;
+    if (blank || text.find('.') != std::string_view::npos || !io::is_open(report)) return;
+    io::write_list(report, "WARNING: " + io::file_name(changepar_unit) + " line " + std::to_string(line) + ": the " +
+                               which + " bound \"" + std::string(text) + "\" in columns " + columns +
+                               " has no decimal point and reads as " + shown_bound(value));
 }
 
 // Counts the definitions of one file, checking each.
@@ -163,21 +192,22 @@ void readchangepar(double* bounds, std::int32_t npar, std::int32_t* codes, std::
     io::write_fmt(report,
                   "(//,8x,'INITIAL PARAMETER VALUES AND PARAMETER BOUNDS',/,          8x,45(1h=),//,2x,'PARAMETER',5x,'INITIAL VALUE',5x,               'LOWER BOUND',5x,'UPPER BOUND',/,2x,9(1h-),5x,13(1h-),5x,         11(1h-),5x,11(1h-))");
     for (std::int32_t k = 1; k <= npar; ++k) {
-        double lower = 0.0, upper = 0.0;
         std::int32_t code = 0, method = 0, object_count = 0;
         Text<10> name;
-        io::read_fmt(changepar_unit, "(2f10.5,3i5, a10)", lower, upper, code, method, object_count, name);
+        Text<10> lower_field, upper_field;
+        io::read_fmt(changepar_unit, "(2a10,3i5, a10)", lower_field, upper_field, code, method, object_count, name);
+        const long line = io::record_number(changepar_unit);
+        const double lower = read_bound(lower_field, "lower", "1-10");
+        const double upper = read_bound(upper_field, "upper", "11-20");
         io::write_fmt(report, "(i4,2f10.5,3i5, a10)", k, lower, upper, code, method, object_count, name);
+        warn_of_implied_decimals(lower_field, lower, "lower", "1-10", line, report);
+        warn_of_implied_decimals(upper_field, upper, "upper", "11-20", line, report);
         // An empty range leaves nothing to draw from: the searches would draw
         // for ever. Equal bounds fix the parameter and are accepted.
         if (lower > upper) {
-            auto shown = [](double v) {
-                const std::string text = io::write_internal("(f10.5)", v);
-                return text.substr(std::min(text.find_first_not_of(' '), text.size()));
-            };
             input_errors::stop_at_record(changepar_unit, "parameter " + std::to_string(k) + ": the lower bound " +
-                                                             shown(lower) + " in columns 1-10 lies above the upper bound " +
-                                                             shown(upper) + " in columns 11-20");
+                                                             shown_bound(lower) + " in columns 1-10 lies above the upper bound " +
+                                                             shown_bound(upper) + " in columns 11-20");
         }
         bounds[2 * (k - 1)] = lower;
         bounds[2 * (k - 1) + 1] = upper;

@@ -56,8 +56,9 @@ void slope_factor(std::int32_t j) {
 // Daily decay factor of a half-life in days; no decay without a half-life.
 float decay_factor(float half_life) { return half_life > 0.0f ? std::exp(-0.693f / half_life) : 0.0f; }
 
-// Basin-wide variables (object count 0).
-void change_basin(std::int32_t code, double x, std::int32_t method, Clamp& clamp) {
+// The basin-wide variable of a code with object count 0, with its clamp;
+// none for the codes that have no basin-wide variable.
+float* basin_variable(std::int32_t code, Clamp& clamp) {
     float* value = nullptr;
     switch (code) {
         case 1: value = &ai0; break;
@@ -94,8 +95,15 @@ void change_basin(std::int32_t code, double x, std::int32_t method, Clamp& clamp
         case 41: value = &nperco; clamp.set(0.0, 1.0); break;
         case 42: value = &pperco; clamp.set(10.0, 17.0); break;
         case 43: value = &phoskd; clamp.set(100.0, 200.0); break;
-        default: return;
+        default: break;
     }
+    return value;
+}
+
+// Basin-wide variables (object count 0).
+void change_basin(std::int32_t code, double x, std::int32_t method, Clamp& clamp) {
+    float* value = basin_variable(code, clamp);
+    if (value == nullptr) return;
     chngp(*value, x, method, clamp.bounds);
     if (code == 40) ascrv(0.5f, 0.95f, sno50cov, 0.95f, snocov1, snocov2);
     // The subbasins melt at their own base temperature, which the subbasin
@@ -286,8 +294,21 @@ const char* family_name(ObjectFamily family) {
 
 void check_parameter_entry(int unit, std::int32_t entry, std::int32_t code, std::int32_t object_count,
                            const std::int32_t* objects, std::ptrdiff_t stride) {
-    if (object_count <= 0) return;
     const std::string what = "parameter entry " + std::to_string(entry) + " (code " + std::to_string(code) + ")";
+    // Object count 0 names a basin-wide variable; a code of HRUs, subbasins,
+    // reaches, crops or pesticides without one would change nothing, and a
+    // method would calibrate a parameter that has no effect.
+    if (object_count == 0) {
+        Clamp unused;
+        const detail::ObjectFamily family = detail::object_family(code);
+        if (family != detail::ObjectFamily::none && basin_variable(code, unused) == nullptr)
+            input_errors::stop_at_record(unit, what + " changes " + detail::family_name(family) +
+                                                   ", but its object count in columns 31-35 is 0, which names a "
+                                                   "basin-wide variable: give the number of objects (above 2000 for "
+                                                   "all of them) and their list");
+        return;
+    }
+    if (object_count < 0) return;
     if (is_layer_code(code) && layer_of(code) > mlyr)
         input_errors::stop_at_record(unit, what + " changes soil layer " + std::to_string(layer_of(code)) +
                                                ", but no soil of the project has more than " + std::to_string(mlyr) +

@@ -106,7 +106,13 @@ void match_series(const std::int32_t* def, const std::function<void(float, float
     io::rewind(observed_unit(n));
     SeriesRecord simulated, observed;
     read_first(read_simulated(n, simulated), output_point_unit(n), "the first record of the simulated series");
-    read_first(read_observed(n, observed), observed_unit(n), "the first observed record");
+    const bool first_observed = read_observed(n, observed);
+    if (!first_observed && io::file_missing(observed_unit(n)) && io::file_name(observed_unit(n)).size() == 13)
+        input_errors::stop_at_end(observed_unit(n),
+                                  "the first observed record; the configuration gives the observed-data file name "
+                                  "13 columns, so a longer name is cut to these 13 characters (input.std names the "
+                                  "line where it was)");
+    read_first(first_observed, observed_unit(n), "the first observed record");
     for (;;) {
         const std::int32_t sk = simulated.key(), ok = observed.key();
         if (sk > ok) {

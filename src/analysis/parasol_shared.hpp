@@ -30,8 +30,18 @@ void check_criterion_controls(std::int32_t npar, std::int32_t nobj, std::int32_t
 void check_threshold_controls(std::int32_t iunc, std::int32_t ilevel, std::int32_t nclass, std::int32_t npar,
                               std::int32_t ncrit, const std::int32_t* nobs);
 // The scale of each objective, w(j) = ofmin(j) / nobs(j), j = 1..ncrit.
-// Stops the run when a minimum is not above 0: the criterion divides by it.
+// A minimum of 0 is an exact fit of that objective's observations and gives
+// the scale 0 (see unfit_criterion). Stops the run when a minimum is below 0
+// or not a number: no criterion can be formed from it.
 void criterion_weights(const double* ofmin, const std::int32_t* nobs, std::int32_t ncrit, double* w);
+// True when the smallest value of one of the criterion's objective functions
+// is 0: a run has fitted its observations exactly, the best outcome a search
+// can reach.
+bool exact_fit(const double* ofmin, std::int32_t ncrit);
+// The criterion of a run that misses an exact fit that another run reached:
+// an objective of scale 0 weighs any value above 0 without bound, so such a
+// run lies beyond every threshold. Kept finite for the per-run files.
+inline constexpr float unfit_criterion = 1.0e30f;
 // Leaves the unit ready to take further records after its first `records`
 // records, as a sequential file does when it is written after reading: the
 // per-run files are read by the uncertainty step in the middle of a search

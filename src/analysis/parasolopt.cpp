@@ -52,14 +52,22 @@ void write_run_values(int unit, std::string_view format, std::int32_t run, const
 }
 
 // The criterion of a run from its objective values f(1..ncrit), with the
-// scaled values f(j) / (2 w(j)) that "scegoc.out" records.
+// scaled values f(j) / (2 w(j)) that "scegoc.out" records. An objective of
+// scale 0 has been fitted exactly by some run: it adds nothing to a run that
+// fits it too, and a run that does not is unfit.
 double criterion(const double* f, const double* w, double weight_sum, std::int32_t ncrit, double* scaled) {
     double sum = 0.0;
+    bool fits = true;
     for (std::int32_t j = 0; j < ncrit; ++j) {
-        scaled[j] = f[j] / (2.0 * w[j]);
+        if (w[j] > 0.0) {
+            scaled[j] = f[j] / (2.0 * w[j]);
+        } else {
+            scaled[j] = f[j] > 0.0 ? files::unfit_criterion : 0.0;
+            if (f[j] > 0.0) fits = false;
+        }
         sum += scaled[j];
     }
-    return weight_sum * sum;
+    return fits ? weight_sum * sum : static_cast<double>(files::unfit_criterion);
 }
 
 void write_scaled(std::int32_t run, const double* scaled, std::int32_t ncrit, double g) {
@@ -362,7 +370,7 @@ void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::i
     std::int32_t step_no = 0, complex_no = 0;
     std::int32_t total_observations = 0;
 
-    enum class Stop { trial_limit, criterion, converged };
+    enum class Stop { trial_limit, criterion, converged, exact_fit };
     // The stopping message, then point 1 once more in "bestpar.out".
     auto finish = [&](Stop why, Points* pop, double spread) {
         switch (why) {
@@ -380,6 +388,12 @@ void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::i
                 io::write_fmt(files::report,
                               "(//,1x,'*** OPTIMIZATION TERMINATED BECAUSE THE POPULATION',       ' HAS CONVERGED INTO ',/,4x,f5.2,' PERCENT OF THE',               ' FEASIBLE SPACE ***')",
                               100.0 * spread);
+                break;
+            case Stop::exact_fit:
+                // No run can do better than an objective function of 0.
+                io::write_fmt(files::report,
+                              "(//,1x,'*** OPTIMIZATION TERMINATED BECAUSE RUN ',i5,' FITS THE',' OBSERVATIONS EXACTLY:',/,5x,'AN OBJECTIVE FUNCTION',' OF THE CRITERION IS 0 ***')",
+                              pop != nullptr ? pop->id[0] : 0);
                 break;
         }
         if (pop != nullptr) write_best(*pop);
@@ -418,6 +432,20 @@ void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::i
         pop.set_point(i, &drawn_x[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(npar)],
                       &drawn_f[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(ncrit)], i);
 
+    // A minimum of 0 that no run of the population shares is the base run's:
+    // the model fitted the observations before any change, and no parameter
+    // set of the search stands for that run.
+    for (std::int32_t j = 0; j < ncrit; ++j) {
+        if (ofmin[j] != 0.0) continue;
+        bool found = false;
+        for (std::int32_t i = 0; i < npop && !found; ++i)
+            found = drawn_f[static_cast<std::size_t>(i) * static_cast<std::size_t>(ncrit) + static_cast<std::size_t>(j)] == 0.0;
+        if (!found)
+            stop_run("ParaSol: the smallest value of objective function " + std::to_string(j + 1) +
+                     " is 0, that of the base run: the model fits its observations before any parameter change, so "
+                     "there is nothing to calibrate and no parameter set to keep as the best one");
+    }
+
     // Scores of the initial population. The record of run 0 holds the scaled
     // values of the last run made.
     files::criterion_weights(ofmin, nobs, ncrit, w.data());
@@ -454,6 +482,7 @@ void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::i
     pop.sort();
     best_criterion = pop.g[0];
     loop_summary(true);
+    if (files::exact_fit(ofmin, ncrit)) return finish(Stop::exact_fit, &pop, spread);
     if (nrun >= maxruns) return finish(Stop::trial_limit, &pop, spread);
     if (converged == 1) return finish(Stop::converged, &pop, spread);
 
@@ -541,10 +570,23 @@ void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::i
             if (nrun >= maxruns) break;
         }
 
+        // A run of this loop fitted an objective exactly: the points are
+        // ranked again with its scale of 0, so that the exact fit leads.
+        const bool exact = files::exact_fit(ofmin, ncrit);
+        if (exact) {
+            files::criterion_weights(ofmin, nobs, ncrit, w.data());
+            weight_sum = sum_of(w.data(), ncrit);
+            for (std::int32_t i = 1; i <= npop; ++i) {
+                pop.objectives_of(i, point_of.data());
+                pop.g[static_cast<std::size_t>(i - 1)] =
+                    criterion(point_of.data(), w.data(), weight_sum, ncrit, scaled.data());
+            }
+        }
         pop.sort();
         best_criterion = pop.g[0];
         loop_summary(false);
 
+        if (exact) return finish(Stop::exact_fit, &pop, spread);
         if (nrun >= maxruns) return finish(Stop::trial_limit, &pop, spread);
         // The criterion and every objective minimum must have changed by less
         // than pctchg over the last kstop loops.

@@ -68,12 +68,18 @@ void check_threshold_controls(std::int32_t iunc, std::int32_t ilevel, std::int32
 
 void criterion_weights(const double* ofmin, const std::int32_t* nobs, std::int32_t ncrit, double* w) {
     for (std::int32_t j = 1; j <= ncrit; ++j) {
-        if (!(ofmin[j - 1] > 0.0))
+        if (!(ofmin[j - 1] >= 0.0))
             stop_run("ParaSol: the smallest value of objective function " + std::to_string(j) + " over the runs is " +
                      std::to_string(ofmin[j - 1]) +
-                     "; the criterion weighs every objective function by its smallest value and needs it above 0");
+                     "; the criterion weighs every objective function by its smallest value and needs it at least 0");
         w[j - 1] = ofmin[j - 1] / nobs[j - 1];
     }
+}
+
+bool exact_fit(const double* ofmin, std::int32_t ncrit) {
+    for (std::int32_t j = 0; j < ncrit; ++j)
+        if (ofmin[j] == 0.0) return true;
+    return false;
 }
 
 void continue_after(int unit, long records) {
@@ -131,10 +137,17 @@ void skip_base_run() {
 }
 
 // The threshold criterion of a run: no factor for the sum of the scales, and
-// every partial sum kept in single precision.
+// every partial sum kept in single precision. An objective of scale 0 (an
+// exact fit) adds nothing to a run that fits it too and puts any other run
+// beyond every threshold.
 float threshold_criterion(const double* f, const double* w, std::int32_t ncrit) {
     float sum = 0.0f;
-    for (std::int32_t j = 0; j < ncrit; ++j) sum = static_cast<float>(static_cast<double>(sum) + f[j] / (2.0 * w[j]));
+    for (std::int32_t j = 0; j < ncrit; ++j) {
+        if (w[j] > 0.0)
+            sum = static_cast<float>(static_cast<double>(sum) + f[j] / (2.0 * w[j]));
+        else if (f[j] > 0.0)
+            return files::unfit_criterion;
+    }
     return sum;
 }
 
@@ -391,7 +404,11 @@ void parasolunc(std::int32_t nobj, std::int32_t ncrit, std::int32_t npar, std::i
         }
         all_objectives.add(of.data());
         if (response_read) all_responses.add(responses.data());
-        if (g / threshold <= good_ratio) {
+        // A lowest criterion of 0 (exact fits) gives the threshold 0: the good
+        // runs are the exact fits.
+        const bool good =
+            g < files::unfit_criterion && (threshold > 0.0f ? g / threshold <= good_ratio : g <= threshold);
+        if (good) {
             for (std::int32_t k = 0; k < npar; ++k) {
                 const std::size_t kk = static_cast<std::size_t>(k);
                 if (x[kk] < good_low[kk]) good_low[kk] = x[kk];

@@ -92,6 +92,10 @@ void readhru();
 void readgw();
 // Management file (unit 109) of HRU `ihru`: header and operation schedule.
 void readmgt();
+// Once the configuration is read: a warning in "input.std" for each HRU that
+// irrigates from a reach or reservoir that no command of the configuration
+// holds, since such an HRU gets no water.
+void warn_of_missing_irrigation_sources();
 // Day of the year of day `day` of month `month` (0 for month 0), from the
 // cumulative month table.
 std::int32_t jdt(const FArray<std::int32_t, 1>& numdays, std::int32_t day, std::int32_t month);

@@ -69,6 +69,19 @@ Text<10> inlet_tag(const Text<13>& name) {
     return Text<10>(text.substr(0, std::min<std::size_t>(point, 10)));
 }
 
+// An observed-data file name that goes on past its 13 columns is cut there,
+// and the analysis then finds no file of the cut name: say so in the input
+// summary, naming the line and the columns.
+void warn_of_cut_observed_name(std::int32_t point, const std::string& written, const Text<13>& name) {
+    if (!io::is_open(input_summary_unit)) return;
+    const bool missing = io::file_missing(observed_base + point);
+    io::write_fmt(input_summary_unit, "(a)",
+                  "WARNING: " + io::file_name(fig_unit) + " line " + std::to_string(io::record_number(fig_unit)) +
+                      ": the observed-data file name of output point " + std::to_string(point) + ", \"" + written +
+                      "\", is longer than its field in columns 11-23 and is cut to \"" + std::string(name.trimmed()) +
+                      "\"" + (missing ? ", which does not exist" : ""));
+}
+
 struct Reader {
     std::int32_t entry = 0;        // command-list entries read
     long line = 0;                 // line of the command being read
@@ -343,7 +356,12 @@ struct Reader {
                 break;
             }
             case 16: {
-                Text<13> name = read_name();
+                // The observed-data file name, with what follows its field.
+                Text<13> name;
+                Text<40> after;
+                io::read_fmt(fig_unit, "(10x,a13,a40)", name, after);
+                const std::string_view rest = after.view();
+                const std::string written = std::string(name.view()) + std::string(rest.substr(0, rest.find(' ')));
                 // Points outside 1 to 70 have no files. Only a point's own
                 // units are touched: the number of a point outside the range
                 // would name the units of other files (9999 is stdio.out).
@@ -364,6 +382,7 @@ struct Reader {
                     caps(name);
                     io::open_input(observed_base + n, name.trimmed());
                     io::open_output(output_point_base + n, "autocal" + std::to_string(n) + ".out");
+                    if (after.chars[0] != ' ') warn_of_cut_observed_name(n, written, name);
                 }
                 break;
             }

@@ -31,6 +31,7 @@ void readinpt() {
     hydroinit();
     impnd_init();
     link_irrigation_sources();
+    warn_of_missing_irrigation_sources();
 }
 
 }  // namespace tavisk

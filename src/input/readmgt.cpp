@@ -550,6 +550,31 @@ void readmgt() {
     io::close(mgt_unit);
 }
 
+void warn_of_missing_irrigation_sources() {
+    constexpr int input_summary_unit = 1;  // "input.std"
+    constexpr std::int32_t reach_source = 1, reservoir_source = 2;
+    constexpr std::int32_t route_command = 2, reservoir_command = 3;
+    if (!io::is_open(input_summary_unit) || !icodes.allocated()) return;
+    for (std::int32_t j = 1; j <= nhru; ++j) {
+        // Only an HRU that schedules or automates irrigation draws on its source.
+        if (!(kirr(j) == "x")) continue;
+        const std::int32_t source = irrsc(j);
+        if (source != reach_source && source != reservoir_source) continue;
+        const std::int32_t command = source == reach_source ? route_command : reservoir_command;
+        bool held = false;
+        for (std::int32_t k = 1; k <= icodes.extent(1) && icodes(k) > 0 && !held; ++k)
+            held = icodes(k) == command && inum1s(k) == irrno(j);
+        if (held) continue;
+        const char* kind = source == reach_source ? "reach " : "reservoir ";
+        const char* commands = source == reach_source ? "route" : "reservoir";
+        io::write_fmt(input_summary_unit, "(a)",
+                      "WARNING: HRU " + std::to_string(j) + " irrigates from " + kind + std::to_string(irrno(j)) +
+                          " (IRRSC " + std::to_string(source) + ", IRRNO " + std::to_string(irrno(j)) +
+                          " of its management file), which no " + commands +
+                          " command of the configuration holds: the HRU receives no irrigation water");
+    }
+}
+
 }  // namespace tavisk
 
 extern "C" TAVISK_EXPORT void readmgt_() { tavisk::readmgt(); }

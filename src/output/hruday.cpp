@@ -38,8 +38,8 @@ output::YearFormats<value_count> year_formats("(a4,i5,1x,i8,1x,i4,1x,i4,1x,i4,e1
 output::YearFormats<value_count> average_year_formats("(a4,i5,1x,i8,1x,i4,1x,i4,1x,f4.1,e10.5", "f10.3");
 
 // How a value of the month, year and average-annual rows comes from the
-// period sums: the item's total, the item's total over the period's calendar
-// days (a daily mean), the HRU's state when the row is written, nothing (the
+// period sums: the item's total, the item's total over the days simulated in
+// the period (a daily mean), the HRU's state when the row is written, nothing (the
 // water-table depths), or the growth values whose source differs by period.
 enum class Rule : std::uint8_t { total, daily_mean, state, none, growth };
 
@@ -127,15 +127,15 @@ const std::array<Column, value_count> columns = {{
     {[](int) { return wtabelo; }, 0, Rule::none},                // 70 water table from the soil water, m
 }};
 
-// The calendar length of the period in days, whatever part of it was
-// simulated: the divisor of the daily means.
-float calendar_days(Period period) {
+// The divisor of the daily means (codes 7 and 23 to 28): the days simulated
+// in the period, so that a first month from idaf, a last one to idal and the
+// years that hold them give the mean of the days they cover. The month close
+// leaves the month's days in idlast; the year runs from id1 to the day just
+// simulated. The average annual divides the sums per year by 365.4 days.
+float period_days(Period period) {
     switch (period) {
-    case Period::month:
-        if (mo_chk == 2) return static_cast<float>(29 - leapyr);
-        if (mo_chk == 4 || mo_chk == 6 || mo_chk == 9 || mo_chk == 11) return 30.0f;
-        return 31.0f;
-    case Period::year: return static_cast<float>(366 - leapyr);
+    case Period::month: return static_cast<float>(std::max<std::int32_t>(idlast, 1));
+    case Period::year: return static_cast<float>(std::max<std::int32_t>(i - id1 + 1, 1));
     default: return 365.4f;
     }
 }
@@ -188,7 +188,7 @@ void write_row(int j, Period period, const FArray<float, 2>* sums, float years) 
 
     const output::SelectedCodes selected = output::selected_codes(ipdvas, itots);
     std::array<float, value_count> printed{};
-    const float days = period == Period::day ? 1.0f : calendar_days(period);
+    const float days = period == Period::day ? 1.0f : period_days(period);
     for (int n = 0; n < selected.count; ++n) {
         const int code = selected.code[static_cast<std::size_t>(n)];
         if (code < 1 || code > value_count) continue;  // the reader refuses such codes

@@ -73,6 +73,8 @@ void balance_start();
 // The number of simulated years after the warm-up years, partial first and
 // last years counted as fractions of their own calendar year.
 float simulated_years();
+// The number of days simulated after the warm-up years.
+std::int32_t simulated_days();
 
 namespace output {
 

@@ -2,12 +2,14 @@
 // What the daily, monthly and yearly closes share: the calendar of a month,
 // the item lists of rows whose length depends on the project, and the
 // reservoir row of a month or a year.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "output/basin_values.hpp"
 #include "platform/io.hpp"
 #include "state/parm.hpp"
 
@@ -46,6 +48,35 @@ inline std::int32_t leap_flag(std::int32_t year) { return year % 4 == 0 ? 0 : 1;
 // The last simulated day of the run: the month and year closes end there
 // whatever the calendar says.
 inline bool last_day_of_run() { return parm::curyr == parm::nbyr && parm::i == parm::idal; }
+
+// The days first..last of calendar year `year` (up to the day just
+// simulated) on which the land phase added into the basin value record: in
+// the first scenario (both runs of project option 1) and before the forecast
+// day, from which it sums into the forecast table instead (sumv). Whether the
+// forecast day has come is the scenario's forecast flag.
+inline std::int32_t basin_days_collected(std::int32_t year, std::int32_t first, std::int32_t last) {
+    using namespace tavisk::parm;
+    if (last < first) return 0;
+    if (iscen != 1 && isproj != 1) return 0;
+    if (ffcst != 1 || year < fcstyr) return last - first + 1;
+    if (year > fcstyr) return 0;
+    const std::int32_t collected_last = std::min(last, fcstday - 1);
+    return collected_last >= first ? collected_last - first + 1 : 0;
+}
+
+// The basin soil water (mm) at the end of the last day the basin record
+// collected: the state that the monthly and yearly basin lines show when
+// their period ends in the forecast days, on which the day record holds none.
+inline float& last_collected_soil_water() {
+    static float soil_water = 0.0f;
+    return soil_water;
+}
+// The soil water a period line shows: that of the day just simulated when the
+// record collected it, else that of the last day it did.
+inline float period_end_soil_water() {
+    using namespace tavisk::parm;
+    return basin_days_collected(iyr, i, i) > 0 ? wshddayo(basin::soil_water) : last_collected_soil_water();
+}
 
 // The items of one row whose length grows with the project (HRUs with
 // pesticides, reaches). The list keeps its room from row to row, so that only

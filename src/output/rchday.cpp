@@ -164,17 +164,23 @@ void rchmon(std::int32_t& days) {
     write_reach_rows(Period::month, &rchmono, static_cast<float>(std::max(days, 1)), 0.0f);
 }
 
-// The year's rates and concentration become means over the days simulated
-// in the year, in the store, so that the average-annual sums add means.
+// The year's rates and concentration are printed as means over the days
+// simulated in the year; rchyro keeps its sums, so that the average annual
+// adds days and not yearly means (a partial year would weigh as a whole one).
 void rchyr() {
     idlast = i + 1 - id1;
     const float days = static_cast<float>(std::max(idlast, 1));  // at least the year's last day
-    for (int j = 1; j <= subtot; ++j)
-        for (int item : {1, 2, 5, 10, 11}) rchyro(item, j) = rchyro(item, j) / days;
-    write_reach_rows(Period::year, &rchyro, 1.0f, 0.0f);
+    write_reach_rows(Period::year, &rchyro, days, 0.0f);
 }
 
-void rchaa(float& years) { write_reach_rows(Period::average_annual, &rchaao, 1.0f, years); }
+// The sums of the run, already divided by the years, hold the rates of
+// simulated_days() / years days a year: the mean rate is the mean over the
+// days simulated.
+void rchaa(float& years) {
+    const float days = static_cast<float>(simulated_days());
+    const float days_per_year = years > 0.0f && days > 0.0f ? days / years : 1.0f;
+    write_reach_rows(Period::average_annual, &rchaao, days_per_year, years);
+}
 
 void rseday() { write_sediment_rows(Period::day, nullptr, 0.0f); }
 void rsedmon(std::int32_t&) { write_sediment_rows(Period::month, &rchmono, 0.0f); }

@@ -30,7 +30,7 @@ void write_yearly_basin_line(int unit) {
     std::array<float, basin::report_line_items.size()> values{};
     for (std::size_t n = 0; n < values.size(); ++n) {
         const int number = basin::report_line_items[n];
-        values[n] = number == basin::soil_water ? wshddayo(number) : wshdyro(number);
+        values[n] = number == basin::soil_water ? output::period_end_soil_water() : wshdyro(number);
     }
     // The format's closing slashes follow its unused fourth f8.2, where the
     // output stops: the line is followed by no empty line.
@@ -51,15 +51,22 @@ void writea() {
     if (i_mo > mo_chk && !output::last_day_of_run()) return;
 
     // The yearly temperatures are means of the monthly means: divided by the
-    // months closed in this year, which a first year from idaf or a last year
-    // to idal holds fewer of than twelve.
+    // months of this year in which the basin record collected days, which a
+    // first year from idaf, a last year to idal or a forecast period holds
+    // fewer of than twelve. A year of forecast days alone has no basin line.
     const std::int32_t first_month = output::month_of_day(id1, leapyr);
-    const float months = static_cast<float>(std::max<std::int32_t>(1, mo_chk - first_month + 1));
-    for (const basin::Item& entry : basin::items)
-        if (entry.period == basin::Period::mean) wshdyro(entry.number) /= months;
+    std::int32_t months = 0;
+    for (std::int32_t month = first_month; month <= mo_chk; ++month) {
+        const std::int32_t from = std::max(id1, output::month_first_day(month, leapyr));
+        const std::int32_t to = std::min(i, output::month_last_day(month, leapyr));
+        if (output::basin_days_collected(iyr, from, to) > 0) ++months;
+    }
+    if (months > 0)
+        for (const basin::Item& entry : basin::items)
+            if (entry.period == basin::Period::mean) wshdyro(entry.number) /= static_cast<float>(months);
 
     const int unit = output::report_unit();
-    if (unit != 0) write_yearly_basin_line(unit);
+    if (unit != 0 && months > 0) write_yearly_basin_line(unit);
 
     if (ideg == 1) write_channel_dimensions();
 

@@ -34,23 +34,45 @@ void divide(FArray<T, Rank>& sums, float years) {
 // last simulated year when the scenario ends.
 std::int32_t calendar_year(std::int32_t n) { return iyr - nbyr + n - 1; }
 
-// Months simulated after the warm-up, month by month, as fractions of each
-// month: a February of a common year counts whole with its 28 days.
-std::array<float, 12> months_simulated() {
+// Months in which the basin record collected days after the warm-up, month
+// by month, as fractions of each month: a February of a common year counts
+// whole with its 28 days, a month of forecast days not at all.
+std::array<float, 12> months_collected() {
     std::array<float, 12> count{};
     for (std::int32_t n = nyskip + 1; n <= nbyr; ++n) {
-        const std::int32_t leap = output::leap_flag(calendar_year(n));
+        const std::int32_t year = calendar_year(n);
+        const std::int32_t leap = output::leap_flag(year);
         const std::int32_t first = n == 1 && idaf > 0 ? idaf : 1;
         const std::int32_t last = n == nbyr && idal > 0 ? idal : 366 - leap;
         for (std::int32_t m = 1; m <= 12; ++m) {
             const std::int32_t from = std::max(first, output::month_first_day(m, leap));
             const std::int32_t to = std::min(last, output::month_last_day(m, leap));
-            if (to >= from)
+            const std::int32_t days = output::basin_days_collected(year, from, to);
+            if (days > 0)
                 count[static_cast<std::size_t>(m - 1)] +=
-                    static_cast<float>(to - from + 1) / static_cast<float>(output::month_length(m, leap));
+                    static_cast<float>(days) / static_cast<float>(output::month_length(m, leap));
         }
     }
     return count;
+}
+
+// The years the land-phase items of the basin record cover: the days it
+// collected after the warm-up, as fractions of their calendar years. Without
+// a forecast period these are the simulated years of the first scenario.
+float basin_years() {
+    float years = 0.0f;
+    for (std::int32_t n = nyskip + 1; n <= nbyr; ++n) {
+        const std::int32_t year = calendar_year(n);
+        const std::int32_t length = 366 - output::leap_flag(year);
+        const std::int32_t first = n == 1 && idaf > 0 ? idaf : 1;
+        const std::int32_t last = n == nbyr && idal > 0 ? idal : length;
+        const std::int32_t days = output::basin_days_collected(year, first, last);
+        if (days == length)
+            years += 1.0f;
+        else
+            years += static_cast<float>(days) / static_cast<float>(length);
+    }
+    return years;
 }
 
 // One line per configuration command with the running totals of its output
@@ -71,6 +93,16 @@ void write_command_totals() {
 }
 
 }  // namespace
+
+std::int32_t simulated_days() {
+    std::int32_t days = 0;
+    for (std::int32_t n = nyskip + 1; n <= nbyr; ++n) {
+        const std::int32_t first = n == 1 && idaf > 0 ? idaf : 1;
+        const std::int32_t last = n == nbyr && idal > 0 ? idal : 366 - output::leap_flag(calendar_year(n));
+        if (last >= first) days += last - first + 1;
+    }
+    return days;
+}
 
 float simulated_years() {
     float years = 0.0f;
@@ -125,7 +157,14 @@ void writeaa() {
         for (const int n : {5, 7}) resdata(n) /= da_ha;
     }
 
-    divide(wshdaao, years);
+    // The reservoir items are added on every day; the land-phase items only
+    // on the days the record collected. A scenario that collected none keeps
+    // its zeros.
+    const float record_years = basin_years();
+    for (const basin::Item& entry : basin::items) {
+        const float divisor = entry.adder == basin::Adder::reservoir ? years : record_years;
+        if (divisor > 0.0f) wshdaao(entry.number) /= divisor;
+    }
     divide(wpstaao, years);
     if (da_ha > 0.0f)
         for (const basin::Item& entry : basin::items) {
@@ -135,8 +174,8 @@ void writeaa() {
     divide(wshd_pstap, years);
     divide(wshd_pstdg, years);
 
-    // Mean values of each calendar month over the months simulated.
-    const std::array<float, 12> months = months_simulated();
+    // Mean values of each calendar month over the months the record collected.
+    const std::array<float, 12> months = months_collected();
     for (std::int32_t m = 1; m <= 12; ++m) {
         const float r = months[static_cast<std::size_t>(m - 1)];
         if (r > 0.0f)

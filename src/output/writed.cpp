@@ -75,12 +75,12 @@ void write_daily_basin_line(int unit) {
 }
 
 // The month's basin line: the month's sums, with the soil water of the
-// month's last day.
+// month's last day the record collected.
 void write_monthly_basin_line(int unit) {
     std::array<float, basin::report_line_items.size()> values{};
     for (std::size_t n = 0; n < values.size(); ++n) {
         const int number = basin::report_line_items[n];
-        values[n] = number == basin::soil_water ? wshddayo(number) : wshdmono(number);
+        values[n] = number == basin::soil_water ? output::period_end_soil_water() : wshdmono(number);
     }
     io::write_fmt(unit, "(i5,15f7.2,1x,4f8.2)", mo_chk, std::span<const float>(values));
 }
@@ -92,9 +92,13 @@ bool pesticide_rows_wanted() { return iprp == 1 && npmx > 0; }
 void writed() {
     if (isto > 0) write_soil_storage();
 
+    // A forecast day leaves the basin record empty: it has no basin line.
+    const bool collected = output::basin_days_collected(iyr, i, i) > 0;
+    if (collected) output::last_collected_soil_water() = wshddayo(basin::soil_water);
+
     if (iprint == 1) {
         const int unit = output::report_unit();
-        if (unit != 0) write_daily_basin_line(unit);
+        if (unit != 0 && collected) write_daily_basin_line(unit);
         if (pesticide_rows_wanted()) {
             static output::RowItems items;
             for (std::int32_t j = 1; j <= nhru; ++j)
@@ -122,12 +126,17 @@ void writem() {
     const std::int32_t first = std::max(id1, output::month_first_day(month, leapyr));
     idlast = std::max<std::int32_t>(1, i - first + 1);
 
-    for (const basin::Item& entry : basin::items)
-        if (entry.period == basin::Period::mean) wshdmono(entry.number) /= static_cast<float>(idlast);
+    // The basin means are over the days the basin record collected, which
+    // the forecast days are not; a month of forecast days alone has no
+    // basin line.
+    const std::int32_t collected = output::basin_days_collected(iyr, first, i);
+    if (collected > 0)
+        for (const basin::Item& entry : basin::items)
+            if (entry.period == basin::Period::mean) wshdmono(entry.number) /= static_cast<float>(collected);
 
     if (iprint != 2) {
         const int unit = output::report_unit();
-        if (unit != 0) write_monthly_basin_line(unit);
+        if (unit != 0 && collected > 0) write_monthly_basin_line(unit);
         if (iprint == 0) {
             if (pesticide_rows_wanted()) {
                 static output::RowItems items;

@@ -86,11 +86,14 @@ TEST_F(ControlFileTest, CountsAndReadsTheParameterTable) {
     mhru = hrus;
     EXPECT_EQ(names[1], "esco");
     const std::vector<std::string> echo = lines_of("report.out");
-    ASSERT_EQ(echo.size(), 12u);
+    ASSERT_EQ(echo.size(), 13u);
     EXPECT_EQ(echo[0], " " + std::string(49, '='));
     EXPECT_EQ(echo[1], "          Parameter list of changepar.dat");
     EXPECT_EQ(echo[5], "        INITIAL PARAMETER VALUES AND PARAMETER BOUNDS");
     EXPECT_EQ(echo[10], "   1  -0.50000   0.50000    1    3    0cn2       ");
+    // The bound with implied decimals is named after its entry.
+    EXPECT_EQ(echo[12], " WARNING: changepar.dat line 3: the lower bound \"    100000\" in columns 1-10 has no "
+                        "decimal point and reads as 1.00000");
 }
 
 TEST_F(ControlFileTest, AnObjectListCutByTheEndIsNotCounted) {

@@ -142,7 +142,7 @@ TEST_F(BatchTest, ASetShorterThanTheParameterTableIsRefused) {
     // Two entries in changepar.dat, one value in each stored set: the second
     // parameter has no value of its own.
     write_lines(folder() / "changepar.dat", {"title", "   0.00000  10.00000    1    1    0flow",
-                                             "   0.00000  10.00000   10    1    0cn2"});
+                                             "   0.00000  10.00000   12    1    0k_n"});
     controls({"  1  1  0  1   1.000"}, {"  1  1  0  1   0.000"});
     write_lines(folder() / "goodpar.out", {parameter_set(17, {2.0, 3.0}), parameter_set(52, {5.0})});
     std::int32_t npar = 2;
@@ -157,7 +157,7 @@ TEST_F(BatchTest, TheBatchReaderKeepsItsLimits) {
     // 45 objective functions: the batch modes keep 40.
     controls(std::vector<std::string>(45, "  1  1  0  1   1.000"), {});
     std::vector<std::string> table = {"title"};
-    for (int k = 1; k <= 100; ++k) table.push_back("   0.00000   1.00000   27    1    0");
+    for (int k = 1; k <= 100; ++k) table.push_back("   0.00000   1.00000   33    1    0");
     table.push_back("");  // a blank entry after the hundredth changes nothing
     write_lines(folder() / "changepar.dat", table);
     io::close(changepar_unit);
@@ -175,7 +175,7 @@ TEST_F(BatchTest, TheBatchReaderKeepsItsLimits) {
 
     // A 101st entry that changes something would take its value from the
     // next record of a parameter-set file.
-    table.back() = "   0.00000   1.00000   27    1    0";
+    table.back() = "   0.00000   1.00000   33    1    0";
     write_lines(folder() / "changepar.dat", table);
     controls({"  1  1  0  1   1.000"}, {});
     npar = 100;

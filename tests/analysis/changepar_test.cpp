@@ -4,6 +4,8 @@
 // "changepar.dat" is read.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -205,6 +207,46 @@ protected:
         return message;
     }
 };
+
+// Object count 0 names a basin-wide variable. A code of HRUs, subbasins,
+// reaches, crops or pesticides that has none would change nothing: refused
+// at its record. Codes with a basin-wide variable (1 and 31 here) and codes
+// that change nothing in any family (29) read as before.
+TEST_F(ChangeparReadingTest, AnObjectCodeWithoutObjectsIsRefused) {
+    const struct {
+        int code;
+        const char* family;  // nullptr: accepted
+    } cases[] = {{10, "HRUs"},   {52, "subbasins"},        {44, "reaches"}, {60, "crop records"},
+                 {62, "pesticide records"}, {201, "HRUs"}, {1, nullptr}, {31, nullptr}, {29, nullptr}};
+    for (const auto& c : cases) {
+        char record[40];
+        std::snprintf(record, sizeof record, "   0.00000   1.00000%5d    1    0", c.code);
+        const std::string message = read_table({"title", "   0.00000   1.00000    1    1    0", record});
+        if (c.family == nullptr) {
+            EXPECT_EQ(message, "") << "code " << c.code;
+            continue;
+        }
+        EXPECT_EQ(message, "tavisk: changepar.dat line 3: parameter entry 2 (code " + std::to_string(c.code) +
+                               ") changes " + c.family +
+                               ", but its object count in columns 31-35 is 0, which names a basin-wide variable: "
+                               "give the number of objects (above 2000 for all of them) and their list");
+    }
+}
+
+// A bound written without a decimal point takes the format's five implied
+// decimals: read so, and named in the report.
+TEST_F(ChangeparReadingTest, ABoundWithoutADecimalPointIsReportedAsItReads) {
+    EXPECT_EQ(read_table({"title", "       -30        30   10    2 5000", "   0.00000   1.00000   27    1 5000"}), "");
+    const std::vector<std::string> report = lines_of("report.out");
+    std::vector<std::string> warnings;
+    for (const std::string& line : report)
+        if (line.find("WARNING") != std::string::npos) warnings.push_back(line);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], " WARNING: changepar.dat line 2: the lower bound \"       -30\" in columns 1-10 has no "
+                           "decimal point and reads as -0.00030");
+    EXPECT_EQ(warnings[1], " WARNING: changepar.dat line 2: the upper bound \"        30\" in columns 11-20 has no "
+                           "decimal point and reads as 0.00030");
+}
 
 TEST_F(ChangeparReadingTest, ObjectsOutsideTheirArraysAreRefused) {
     EXPECT_EQ(read_table({"title", "   0.00000   1.00000   27    1    2", "    1   12"}), "");

@@ -174,6 +174,13 @@ TEST_F(ObjectiveTest, AFailedRunOrAnEmptySeriesStopsWithTheFile) {
     EXPECT_NE(stop_message([&] { score(1, 1); }).find("autocal1.out line 1"), std::string::npos);
     series(1, {{2015, 1, 0, {1}}}, {});
     EXPECT_NE(stop_message([&] { score(1, 1); }).find("obs1.dat"), std::string::npos);
+    // A missing observed file of 13 characters: perhaps a longer name cut by
+    // its field in the configuration.
+    io::close(observed_unit(1));
+    io::open_input(observed_unit(1), "observed_outl");
+    const std::string message = stop_message([&] { score(1, 1); });
+    EXPECT_NE(message.find("observed_outl: the file does not exist"), std::string::npos) << message;
+    EXPECT_NE(message.find("a longer name is cut to these 13 characters"), std::string::npos) << message;
 }
 
 TEST_F(ObjectiveTest, ResponsesApplyTheLoadFactorToConcentrationsOnly) {

@@ -363,6 +363,27 @@ TEST_F(RedoTest, ParasolRedoSelectsTheBestStoredRun) {
     EXPECT_TRUE(has(file_lines(folder() / "parasolout2.out"), "OF   # obs| average |variance"));
 }
 
+// Run 2 of the stored runs fits its observations exactly (objective value
+// 0): both redo modes finish, and ParaSol keeps the exact fit alone.
+TEST_F(RedoTest, AnExactFitAmongTheStoredRunsIsTheBestAndOnlyGoodSet) {
+    std::vector<std::string> objf = file_lines(folder() / "sceobjf.out");
+    objf.at(2) = run_record(2, {0.0});
+    write_lines(folder() / "sceobjf.out", objf);
+    if (!run_option(6)) GTEST_SKIP() << "the ParaSol uncertainty step is not in this build";
+    EXPECT_EQ(file_lines(folder() / "goodpar.out"), (std::vector<std::string>{run_record(2, {0.2, 20.0})}));
+    EXPECT_EQ(file_lines(folder() / "bestpar.out").at(0).substr(0, 5), "    2");
+    EXPECT_TRUE(has(file_lines(folder() / "parasolout2.out"), " number of selections           1"));
+
+    io::open_output(9999, "stdio.out");
+    io::open_input(output_point_unit(1), "autocal1.out");
+    io::open_input(observed_unit(1), "obs1.dat");
+    ASSERT_TRUE(run_option(9));
+    const std::vector<std::string> report = file_lines(folder() / "sunglasses.out");
+    EXPECT_TRUE(has(report, "*** AUTOCALIBRATION SUCCESSFULLY ENDED ***"));
+    EXPECT_TRUE(has(report, "percentage of range"));
+    for (const std::string& line : report) EXPECT_EQ(line.find("NaN"), std::string::npos) << line;
+}
+
 TEST_F(RedoTest, StoredRunsWithFewerValuesThanTheControlFilesAreRefused) {
     // A second objective function added to objmet.dat after the analysis:
     // the stored runs hold one value each.

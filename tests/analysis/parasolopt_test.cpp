@@ -49,6 +49,17 @@ double bowl(const double* x, std::int32_t n) {
     return sum;
 }
 
+// A bowl with a flat bottom: exactly 0 within 0.02 of (0.3, 0.7), as an
+// objective function on noise-free observations reaches it.
+double flat_bottom(const double* x, std::int32_t n) {
+    double sum = 0.0;
+    for (std::int32_t k = 0; k < n; ++k) {
+        const double centre = k % 2 == 0 ? 0.3 : 0.7;
+        sum += (x[k] - centre) * (x[k] - centre);
+    }
+    return sum > 0.0004 ? sum - 0.0004 : 0.0;
+}
+
 // ---- The evaluator that the search calls instead of the model ----
 
 double (*test_function)(const double*, std::int32_t) = nullptr;
@@ -334,6 +345,41 @@ TEST_F(SearchTest, AZeroMinimumOfAnObjectiveStopsWithAMessage) {
     const std::string message = stop_message([&] { search(s); });
     base_run_value = 1000.0;
     EXPECT_NE(message.find("smallest value of objective function 1"), std::string::npos) << message;
+}
+
+// An exact fit found in a shuffling loop ends the search as its best
+// outcome: that run is the best set, the uncertainty step selects the exact
+// fits and the report ends with its whole block.
+TEST_F(SearchTest, AnExactFitEndsTheSearchWithThatRunAsTheBestSet) {
+    for (const std::int32_t iunc : {1, 2}) {
+        Settings s{flat_bottom, 2, 0.0, 1.0};
+        s.ngs = 2;
+        s.iunc = iunc;
+        const Outcome out = search(s);
+        const std::string text = report();
+        // The objective value of each run, from "sceobjf.out" (run 0 first).
+        std::vector<double> of;
+        for (const std::string& line : lines_of("sceobjf.out")) of.push_back(std::stod(line.substr(5, 12)));
+        ASSERT_EQ(of.size(), static_cast<std::size_t>(out.nrun) + 1);
+        std::int32_t first_fit = 0;
+        for (std::int32_t r = 1; r <= out.nrun && first_fit == 0; ++r)
+            if (of[static_cast<std::size_t>(r)] == 0.0) first_fit = r;
+        ASSERT_GT(first_fit, out.npop) << "the fit is found after the initial population";
+        EXPECT_NE(text.find("FITS THE OBSERVATIONS EXACTLY"), std::string::npos) << text;
+        EXPECT_LT(out.nrun, s.maxruns);
+        ASSERT_GE(out.best_run, 1);
+        EXPECT_EQ(of.at(static_cast<std::size_t>(out.best_run)), 0.0) << "bestpar.out holds an exact fit";
+        const std::vector<std::string> good = lines_of("goodpar.out");
+        ASSERT_FALSE(good.empty());
+        for (const std::string& line : good)
+            EXPECT_EQ(of.at(static_cast<std::size_t>(std::stoi(line.substr(0, 5)))), 0.0) << line;
+        EXPECT_NE(text.find("percentage of range"), std::string::npos) << "the report ends with its whole block";
+        for (const std::string& file : {"parasolout.out", "sceparobj.dat", "scegoc.out", "goodpar.out"}) {
+            const std::string content = text_of(file);
+            EXPECT_EQ(content.find("NaN"), std::string::npos) << file;
+            EXPECT_EQ(content.find("Inf"), std::string::npos) << file;
+        }
+    }
 }
 
 TEST_F(SearchTest, ChangeparRefusesALowerBoundAboveTheUpperBound) {

@@ -219,6 +219,40 @@ TEST_F(UncertaintyTest, ResponsesThatAreAllNegativeReportTheirOwnMaximum) {
               "        100.00000   100.00000");
 }
 
+// Exact fits, objective value 0 in runs 2 and 4: the lowest criterion is 0,
+// which gives the threshold 0 in both methods; the good runs are the exact
+// fits, the best set the first of them, and every other run lies beyond the
+// threshold with a finite criterion.
+class ExactFitTest : public UncertaintyTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(ExactFitTest, TheExactFitsAreTheGoodRunsAndTheFirstIsTheBest) {
+    const std::int32_t iunc = GetParam();
+    write_runs({1.0f}, {{{0.5f}, {0.1f}}, {{0.0f}, {0.3f}}, {{2.0f}, {0.5f}}, {{0.0f}, {0.7f}}});
+    std::vector<double> ofmin = {0.0};
+    step(1, 1, 1, 4, iunc, 1, {0.0, 1.0}, ofmin, {11}, 10, 0);
+    EXPECT_EQ(runs_in("goodpar.out"), (std::vector<int>{2, 4}));
+    EXPECT_EQ(runs_in("uncobjf.out"), (std::vector<int>{2, 4}));
+    EXPECT_EQ(lines_of("bestpar.out"), (std::vector<std::string>{"    2 0.30000E+00"}));
+    const std::vector<std::string> criteria = lines_of("sceparobj.dat");
+    ASSERT_EQ(criteria.size(), 4u);
+    EXPECT_EQ(criteria[0], "    1    0 0.10000E+00 0.10000E+31");
+    EXPECT_EQ(criteria[1], "    2    0 0.30000E+00 0.00000E+00");
+    const std::string progress = text_of("stdio.out");
+    EXPECT_DOUBLE_EQ(number_after(progress, "objective function limit"), 0.0) << progress;
+    EXPECT_NE(progress.find("number of selections           2"), std::string::npos) << progress;
+    const std::string report = text_of("parasolout.out");
+    EXPECT_EQ(row_after("minimum objective functions"), "      0.00000E+00");
+    EXPECT_NE(report.find("percentage of range"), std::string::npos) << report;
+    EXPECT_EQ(report.find("NaN"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Inf"), std::string::npos) << report;
+    EXPECT_DOUBLE_EQ(ofmin[0], 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, ExactFitTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<std::int32_t>& method) {
+                             return method.param == 1 ? std::string("ChiSquare") : std::string("Bayesian");
+                         });
+
 struct RefusalCase {
     const char* name;
     std::int32_t nobj, ncrit, npar, iunc, ilevel, nclass, nobs;

@@ -344,6 +344,22 @@ TEST_F(ConfigurationTest, ProjectAdjustments) {
     }
 }
 
+// An observed-data file name longer than its 13 columns is cut there; the
+// input summary says so, and whether the cut name exists.
+TEST_F(ConfigurationTest, AnObservedFileNameCutByItsFieldIsReported) {
+    io::open_output(1, "input.std");
+    write_lines("long_observed", {});
+    read({normal_line(16, 4, 2, 0), file_line("Observed_Outlet.dat"), normal_line(16, 4, 1, 0),
+          file_line("long_observed.dat"), normal_line(16, 5, 3, 0), file_line("short.dat"), normal_line(0, 0)});
+    EXPECT_EQ(io::file_name(9002), "observed_outl");
+    EXPECT_EQ(lines_of("input.std"),
+              (std::vector<std::string>{
+                  "WARNING: config.fig line 2: the observed-data file name of output point 2, \"Observed_Outlet.dat\", is "
+                  "longer than its field in columns 11-23 and is cut to \"observed_outl\", which does not exist",
+                  "WARNING: config.fig line 4: the observed-data file name of output point 1, \"long_observed.dat\", is "
+                  "longer than its field in columns 11-23 and is cut to \"long_observed\""}));
+}
+
 TEST_F(ConfigurationTest, OutputPointBeyondItsRangeLeavesOtherUnits) {
     // Point 999 has no file; units 8999 and 9999 (stdio.out) stay as they are.
     io::open_output(9999, "stdio.out");

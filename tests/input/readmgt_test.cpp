@@ -92,6 +92,36 @@ TEST_F(ReadmgtTest, JdtGivesTheDayOfTheYearFromTheLeapYearTable) {
         EXPECT_EQ(jdt(ndays, c.day, c.month), c.expected) << c.day << "/" << c.month;
 }
 
+// An HRU that irrigates from a reach or reservoir that the configuration
+// does not hold gets no water: "input.std" names the HRU and its source.
+// HRUs without irrigation, or irrigating from an aquifer, are not concerned.
+TEST_F(ReadmgtTest, AnIrrigationSourceThatNoCommandHoldsIsReported) {
+    io::open_output(1, "input.std");
+    // The configuration: subbasin 1, reach 1, reservoir 1.
+    const std::int32_t commands[][2] = {{1, 1}, {2, 1}, {3, 1}, {0, 0}};
+    for (std::int32_t k = 1; k <= 4; ++k) {
+        icodes(k) = commands[k - 1][0];
+        inum1s(k) = commands[k - 1][1];
+    }
+    const struct {
+        const char* irrigates;
+        std::int32_t source, number;
+    } hrus[] = {{"x", 1, 1}, {"x", 1, 2}, {"x", 2, 3}, {" ", 1, 5}, {"x", 3, 1}, {"x", 2, 1}};
+    nhru = 6;
+    for (std::int32_t j = 1; j <= nhru; ++j) {
+        kirr(j) = hrus[j - 1].irrigates;
+        irrsc(j) = hrus[j - 1].source;
+        irrno(j) = hrus[j - 1].number;
+    }
+    warn_of_missing_irrigation_sources();
+    EXPECT_EQ(lines_of("input.std"),
+              (std::vector<std::string>{
+                  "WARNING: HRU 2 irrigates from reach 2 (IRRSC 1, IRRNO 2 of its management file), which no route "
+                  "command of the configuration holds: the HRU receives no irrigation water",
+                  "WARNING: HRU 3 irrigates from reservoir 3 (IRRSC 2, IRRNO 3 of its management file), which no "
+                  "reservoir command of the configuration holds: the HRU receives no irrigation water"}));
+}
+
 TEST_F(ReadmgtTest, HeaderValuesAreBoundedAndDefaulted) {
     struct Case {
         Header header;

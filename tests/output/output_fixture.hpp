@@ -54,6 +54,9 @@ protected:
         parm::nhru = 0;
         parm::subtot = 0;
         parm::nrch = 0;
+        parm::ffcst = 0;
+        parm::fcstyr = 0;
+        parm::fcstday = 0;
         parm::prog = "KOLV  test version line";
     }
 };

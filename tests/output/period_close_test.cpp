@@ -264,6 +264,54 @@ TEST_F(PeriodCloseTest, SilentMonthsAndLaterScenarios) {
     EXPECT_EQ(lines_of("tempvel.out").size(), 2u);
 }
 
+// A forecast from 19 July 2001 (day 200) to the end of 2002: from that day on
+// the land phase sums into the forecast table and the basin record receives
+// nothing. The basin means and counts take only the 199 days it collected.
+TEST_F(PeriodCloseTest, ForecastDaysAreNotCountedInTheBasinRecord) {
+    nbyr = 2;
+    fcstyr = 2001;
+    fcstday = 200;
+    run([] {
+        if (iyr == fcstyr && i == fcstday) ffcst = 1;  // the forecast switch
+        if (ffcst == 1) return;                        // the day goes to the forecast table
+        wshddayo(basin::precipitation) = 1.0f;
+        wshddayo(basin::max_temperature) = static_cast<float>(i_mo) * 2.0f;
+        wshddayo(basin::soil_water) = static_cast<float>(i);
+    });
+    const std::vector<std::string> lines = lines_of("output.std");
+    // January to July, then the empty line and 2001: no line for a month or
+    // a year of forecast days alone.
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[6].substr(0, 5), "    7");
+    EXPECT_FLOAT_EQ(basin_field(lines[6], 1), 18.0f);   // 18 days of July collected
+    EXPECT_FLOAT_EQ(basin_field(lines[6], 7), 199.0f);  // soil water of the last day collected
+    EXPECT_EQ(lines[8].substr(0, 5), " 2001");
+    EXPECT_FLOAT_EQ(basin_field(lines[8], 1), 199.0f);
+    EXPECT_FLOAT_EQ(basin_field(lines[8], 7), 199.0f);
+    // The yearly mean of the monthly means 2, 4, ..., 14 of the seven months
+    // collected.
+    EXPECT_FLOAT_EQ(wshdaao(basin::max_temperature), 8.0f);
+
+    // A daily line only for a day that the record collected.
+    iprint = 1;
+    i = 100;
+    iida = 100;
+    writed();
+    EXPECT_EQ(lines_of("output.std").size(), 9u);
+
+    writeaa();
+    // 199 mm over the 199/365 years collected, not over the 2 years run;
+    // July's mean over its 18 days collected of 31.
+    EXPECT_NEAR(wshdaao(basin::precipitation), 365.0f, 0.01f);
+    EXPECT_NEAR(wshd_aamon(7, 1), 31.0f, 0.001f);
+    EXPECT_FLOAT_EQ(wshd_aamon(6, 1), 30.0f);
+    EXPECT_EQ(wshd_aamon(8, 1), 0.0f);
+    for (const std::string& line : lines_of("output.std")) {
+        EXPECT_EQ(line.find("NaN"), std::string::npos);
+        EXPECT_EQ(line.find("Inf"), std::string::npos);
+    }
+}
+
 // Year-end channel dimensions when the channels degrade.
 TEST_F(PeriodCloseTest, ChannelDimensionsAtTheYearEnd) {
     ideg = 1;

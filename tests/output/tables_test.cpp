@@ -5,6 +5,7 @@
 // shows at once.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -182,7 +183,7 @@ TEST_F(TablesTest, DailyHruRowPutsEveryCodeInItsMappedColumn) {
     EXPECT_EQ(row[703], ' ');  // the blank before value 67
 }
 
-TEST_F(TablesTest, MonthlyHruRowTakesSumsMeansOverTheCalendarMonthAndStates) {
+TEST_F(TablesTest, MonthlyHruRowTakesSumsMeansOverTheMonthsDaysAndStates) {
     fill_hru_day();
     // Item of hrumono behind each code whose month value is a sum (or, for
     // the codes marked, a sum over the month's days).
@@ -194,7 +195,8 @@ TEST_F(TablesTest, MonthlyHruRowTakesSumsMeansOverTheCalendarMonthAndStates) {
                            false, false, false, false, false, false, false, false, false, false, false, true,
                            true,  true,  true,  true,  true};
     mo_chk = 2;
-    leapyr = 0;  // a leap year: February has 29 days, whatever part was simulated
+    leapyr = 0;
+    idlast = 29;  // a whole February of a leap year, as the month close counts it
     for (int k = 1; k <= 70; ++k)
         if (items[k] > 0) hrumono(items[k], 2) = mean[k] ? code_value(k) * 29.0f : code_value(k);
     // States at the time of the row; biomass in t/ha and the yield the crop
@@ -217,34 +219,42 @@ TEST_F(TablesTest, MonthlyHruRowTakesSumsMeansOverTheCalendarMonthAndStates) {
     EXPECT_EQ(columns(row, hru_value_column(70), 10), " 0.000E+00");
 }
 
-TEST_F(TablesTest, HruPeriodDivisorsAreCalendarLengths) {
-    // Code 24, the mean temperature, from a sum of 73.5 degree-days.
+// The daily means of a period row (here code 24, the mean air temperature)
+// are the period's sums over the days simulated in it: a July of which 18
+// days were simulated, whole Februaries and an April, a first year from day
+// 100, a whole leap year. The average annual divides the yearly sums by 365.4.
+TEST_F(TablesTest, HruPeriodMeansDivideByTheDaysSimulated) {
     ipdvas(1) = 24;
     itots = 1;
     nhru = 2;
     hrumono(57, 2) = 73.5f;
-    hruyro(57, 2) = 730.8f;
-    hruaao(57, 2) = 730.8f;
-    // February of a leap year and of another year, April, July.
-    for (const auto& [month, leap] : {std::pair{2, 0}, std::pair{2, 1}, std::pair{4, 1}, std::pair{7, 1}}) {
-        mo_chk = month;
-        leapyr = leap;
+    struct MonthCase {
+        std::int32_t month, days;
+        const char* printed;
+    };
+    const std::vector<MonthCase> months = {
+        {7, 18, "     4.083"}, {2, 28, "     2.625"}, {2, 29, "     2.534"}, {4, 30, "     2.450"}};
+    for (const MonthCase& c : months) {
+        mo_chk = c.month;
+        idlast = c.days;  // as the month close leaves it
         hrumon();
     }
-    leapyr = 0;
+    hruyro(57, 2) = 730.8f;
+    id1 = 100;
+    i = 365;
+    hruyr();  // 730.8 / 266
+    id1 = 1;
+    i = 366;
     hruyr();  // 730.8 / 366
-    leapyr = 1;
-    hruyr();  // 730.8 / 365
+    hruaao(57, 2) = 730.8f;
     float years = 9.5f;
     hruaa(years);  // 730.8 / 365.4
     const std::vector<std::string> lines = lines_of("output.hru");
-    ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(columns(lines[0], 44, 10), "     2.534");  // 73.5 / 29
-    EXPECT_EQ(columns(lines[1], 44, 10), "     2.625");  // 73.5 / 28
-    EXPECT_EQ(columns(lines[2], 44, 10), "     2.450");  // 73.5 / 30
-    EXPECT_EQ(columns(lines[3], 44, 10), "     2.371");  // 73.5 / 31
-    EXPECT_EQ(columns(lines[4], 44, 10), "     1.997");
-    EXPECT_EQ(columns(lines[5], 44, 10), "     2.002");
+    ASSERT_EQ(lines.size(), months.size() + 3);
+    for (std::size_t n = 0; n < months.size(); ++n)
+        EXPECT_EQ(columns(lines[n], 44, 10), months[n].printed) << "month " << months[n].month;
+    EXPECT_EQ(columns(lines[4], 44, 10), "     2.747");
+    EXPECT_EQ(columns(lines[5], 44, 10), "     1.997");
     EXPECT_EQ(columns(lines[6], 44, 10), "     2.000");
     EXPECT_EQ(columns(lines[4], 30, 4), "2004");
     EXPECT_EQ(columns(lines[6], 30, 4), " 9.5");  // the number of years of the average
@@ -439,7 +449,7 @@ TEST_F(TablesTest, ReachRowsPutEveryCodeInItsMappedColumnForTheDayAndTheMonth) {
     EXPECT_FLOAT_EQ(rchmono(1, 1), reach_value(1) * 28.0f);  // the month keeps its sums
 }
 
-TEST_F(TablesTest, ReachYearDividesItsRatesInTheStoreAndFlowsCanPrintAsLogarithms) {
+TEST_F(TablesTest, ReachYearPrintsMeanRatesAndFlowsCanPrintAsLogarithms) {
     ipdvar(1) = 1;
     ipdvar(2) = 2;
     ipdvar(3) = 5;
@@ -452,7 +462,7 @@ TEST_F(TablesTest, ReachYearDividesItsRatesInTheStoreAndFlowsCanPrintAsLogarithm
     rchyro(3, 1) = 7.0f;  // sediment in, t: a total
     rchyr();
     EXPECT_EQ(idlast, 266);
-    EXPECT_FLOAT_EQ(rchyro(1, 1), 2.5f);
+    EXPECT_FLOAT_EQ(rchyro(1, 1), 2.5f * 266.0f);  // the year keeps its sums for the average annual
     EXPECT_FLOAT_EQ(rchyro(3, 1), 7.0f);
     // Daily flows of 0.5 and 100 m3/s as logarithms: 0 and 2.
     ilog = 1;
@@ -465,6 +475,45 @@ TEST_F(TablesTest, ReachYearDividesItsRatesInTheStoreAndFlowsCanPrintAsLogarithm
     EXPECT_EQ(lines[0].substr(37), "  0.2500E+01  0.1000E+01  0.7000E+01");
     EXPECT_EQ(columns(lines[0], 21, 5), " 2004");
     EXPECT_EQ(lines[1].substr(37), "  0.0000E+00  0.2000E+01  0.3000E+01");
+}
+
+// A run from day 100 of 2003 to day 200 of 2004: 266 days of 1 m3/s and
+// 200 days of 3 m3/s. The average-annual flow is the mean of the 466 days,
+// not the sum of the two yearly means over 466/365 years.
+TEST_F(TablesTest, ReachAverageAnnualRatesAreMeansOverTheDaysSimulated) {
+    ipdvar(1) = 2;
+    itotr = 1;
+    iprint = 0;
+    nbyr = 2;
+    nyskip = 0;
+    idaf = 100;
+    idal = 200;
+    nres = 0;
+    const std::int32_t first_year = 2003;
+    struct Year {
+        std::int32_t first, last;
+        float flow;
+    };
+    const Year run_years[2] = {{100, 365, 1.0f}, {1, 200, 3.0f}};
+    for (std::int32_t n = 1; n <= 2; ++n) {
+        const Year& y = run_years[n - 1];
+        curyr = n;
+        iyr = first_year + n - 1;
+        leapyr = iyr % 4 == 0 ? 0 : 1;
+        id1 = y.first;
+        i = y.last;
+        mo_chk = 12;
+        i_mo = n == 1 ? 1 : 7;
+        rchyro(2, 1) = y.flow * static_cast<float>(y.last - y.first + 1);
+        writea();
+    }
+    iyr = first_year + 2;  // as the year loop leaves it
+    writeaa();
+    const std::vector<std::string> lines = lines_of("output.rch");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(37), "  0.1000E+01");
+    EXPECT_EQ(lines[1].substr(37), "  0.3000E+01");
+    EXPECT_EQ(lines[2].substr(37), "  0.1858E+01");  // 866 / 466
 }
 
 TEST_F(TablesTest, SedimentRowsByParticleClassInEveryScenario) {
