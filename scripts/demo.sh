@@ -39,7 +39,13 @@ mkdir -p "$run_dir"
 run_dir=$(cd "$run_dir" && pwd)
 
 TAVISK_NEED=build bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVISK_TESTS=OFF >/dev/null
+# A new build folder leaves the tests out, which need libraries of their own;
+# a build folder already set up keeps its settings.
+if [ -f "$root/build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$root/build" >/dev/null
+else
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVISK_TESTS=OFF >/dev/null
+fi
 cmake --build "$root/build" --target tavisk
 
 # Only the files of each layer: the method folders are laid over separately.
