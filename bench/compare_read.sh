@@ -3,14 +3,14 @@
 # side on the same two input files: best wall time of 3 runs each, a check that
 # both print the same result line, and the ratio ours / reference.
 # Usage: bench/compare_read.sh   (REFERENCE_BENCH=dir overrides where the
-# reference programs live; default: the shared fortran-io/bench folder beside
-# the source tree)
+# reference programs live; default: bench/reference)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-reference=${REFERENCE_BENCH:-$root/../shared/fortran-io/bench}
+reference=${REFERENCE_BENCH:-$root/bench/reference}
 build=$root/build-bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+TAVISK_NEED=bench bash "$root/scripts/install-deps.sh"
 
 for tool in gfortran python3 cmake ninja; do
     command -v "$tool" >/dev/null || { echo "compare_read: $tool is needed" >&2; exit 2; }

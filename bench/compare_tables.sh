@@ -7,16 +7,16 @@
 # reference's values (its run with 69 reals: the area and 68 values) must be
 # byte-identical to the reference's file.
 # Usage: bench/compare_tables.sh [DAYS]   (REFERENCE_BENCH=dir overrides where
-# the reference programs live; default: the shared fortran-io/bench folder
-# beside the source tree)
+# the reference programs live; default: bench/reference)
 set -euo pipefail
 . "$(dirname "$0")/reference_write.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
-reference=${REFERENCE_BENCH:-$root/../shared/fortran-io/bench}
+reference=${REFERENCE_BENCH:-$root/bench/reference}
 build=$root/build-bench-tables
 days=${1:-200}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+TAVISK_NEED=bench bash "$root/scripts/install-deps.sh"
 
 for tool in gfortran cmake ninja cmp awk; do
     command -v "$tool" >/dev/null || { echo "compare_tables: $tool is needed" >&2; exit 2; }

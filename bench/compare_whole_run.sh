@@ -7,15 +7,16 @@
 # spent on its extra writing; and the write throughput of that writing
 # against the reference program's bytes per second (best of 3).
 # Usage: bench/compare_whole_run.sh [YEARS]   (REFERENCE_BENCH=dir overrides
-# where the reference programs live)
+# where the reference programs live; default: bench/reference)
 set -euo pipefail
 . "$(dirname "$0")/reference_write.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
-reference=${REFERENCE_BENCH:-$root/../shared/fortran-io/bench}
+reference=${REFERENCE_BENCH:-$root/bench/reference}
 build=$root/build-bench
 years=${1:-10}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+TAVISK_NEED=bench bash "$root/scripts/install-deps.sh"
 
 for tool in gfortran cmake ninja awk; do
     command -v "$tool" >/dev/null || { echo "compare_whole_run: $tool is needed" >&2; exit 2; }

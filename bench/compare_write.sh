@@ -4,14 +4,14 @@
 # each, a byte-for-byte comparison of the two output files, rows per second of
 # each and the ratio ours / reference.
 # Usage: bench/compare_write.sh   (REFERENCE_BENCH=dir overrides where the
-# reference programs live; default: the shared fortran-io/bench folder beside
-# the source tree)
+# reference programs live; default: bench/reference)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-reference=${REFERENCE_BENCH:-$root/../shared/fortran-io/bench}
+reference=${REFERENCE_BENCH:-$root/bench/reference}
 build=$root/build-bench-write
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+TAVISK_NEED=bench bash "$root/scripts/install-deps.sh"
 rows=200000
 
 for tool in gfortran cmake ninja cmp awk; do

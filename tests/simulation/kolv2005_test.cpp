@@ -2,9 +2,13 @@
 // the stop at bad input or at a routine this build lacks, the exit status.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +26,18 @@ protected:
         errors_ = file_text(this->folder() / "stderr.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // Runs the host with one argument as it stands; returns the exit status,
+    // keeps standard output and standard error.
+    int run_host_with(const std::string& argument, const std::string& prefix = "") {
+        const std::string command = prefix + std::string(TAVISK_HOST) + " " + argument + " > '" +
+                                    (folder() / "stdout.txt").string() + "' 2> '" + (folder() / "stderr.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        output_ = file_text(folder() / "stdout.txt");
+        errors_ = file_text(folder() / "stderr.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     std::string errors_;
+    std::string output_;
 };
 
 TEST_F(HostTest, MissingFolder) {
@@ -64,6 +79,68 @@ TEST_F(HostTest, BadInputStopsWithItsMessage) {
     EXPECT_NE(errors_.find("1x"), std::string::npos) << errors_;
     // The banner was written before the stop and is not lost.
     EXPECT_EQ(file_lines(folder() / "project" / "stdio.out").size(), 5u);
+}
+
+
+// --version prints the version line that heads the model's output files, and
+// --help says what the program reads and writes and what its statuses mean.
+TEST_F(HostTest, VersionIsTheLineOfTheOutputHeadingsAndHelpNamesFilesAndStatuses) {
+    std::filesystem::create_directory(folder() / "project");
+    copy_example(folder() / "project", "demo");
+    ASSERT_EQ(run_host((folder() / "project").string()), 0) << errors_;
+    const std::vector<std::string> heading = file_lines(folder() / "project" / "output.hru");
+    ASSERT_GE(heading.size(), 2u);
+
+    EXPECT_EQ(run_host_with("--version"), 0) << errors_;
+    ASSERT_EQ(output_.rfind("tavisk: ", 0), 0u) << output_;
+    const std::string version = output_.substr(8, output_.find('\n') - 8);
+    EXPECT_FALSE(version.empty());
+    EXPECT_NE(heading[1].find(version), std::string::npos) << heading[1] << "\n" << version;
+
+    EXPECT_EQ(run_host_with("--help"), 0) << errors_;
+    for (const char* text : {"PROJECT_DIR", "file.cio", "stdio.out", "Exit status", "  0  ", "  2  ", "  3  "})
+        EXPECT_NE(output_.find(text), std::string::npos) << text << " in\n" << output_;
+    EXPECT_EQ(run_host_with("--no-such-option"), 2);
+    EXPECT_NE(errors_.find("--no-such-option"), std::string::npos) << errors_;
+}
+
+// A folder without file.cio is not a project: the message names the folder
+// (the one given, or the current one) and the run leaves nothing there.
+TEST_F(HostTest, MissingControlFileNamesTheFolderMeant) {
+    const std::filesystem::path empty = folder() / "empty";
+    std::filesystem::create_directory(empty);
+    EXPECT_EQ(run_host(empty.string()), 2);
+    EXPECT_NE(errors_.find(std::filesystem::canonical(empty).string() + " holds no file.cio"), std::string::npos)
+        << errors_;
+    EXPECT_TRUE(std::filesystem::is_empty(empty));
+
+    EXPECT_EQ(run_host_with("", "cd '" + empty.string() + "' && "), 2);
+    EXPECT_NE(errors_.find(std::filesystem::canonical(empty).string() + " holds no file.cio"), std::string::npos)
+        << errors_;
+    EXPECT_NE(errors_.find("tavisk PROJECT_DIR"), std::string::npos) << errors_;
+    EXPECT_TRUE(std::filesystem::is_empty(empty));
+}
+
+// A folder the user cannot write to is named in the message. As root every
+// folder is writable, so the host then runs as the unprivileged user nobody.
+TEST_F(HostTest, UnwritableFolderIsNamed) {
+    std::string prefix;
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv > /dev/null 2>&1") != 0) GTEST_SKIP() << "root without setpriv";
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const std::filesystem::path locked = folder() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::copy_file(spine_fixture() / "file.cio", locked / "file.cio");
+    // The scratch folder must let the other user in, the project folder not write.
+    ASSERT_EQ(chmod(folder().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+    EXPECT_EQ(run_host_with("'" + locked.string() + "'", prefix), 2) << errors_;
+    chmod(locked.c_str(), 0755);
+    EXPECT_NE(errors_.find(std::filesystem::canonical(locked).string() + ": cannot read and write there"),
+              std::string::npos)
+        << errors_;
+    EXPECT_FALSE(std::filesystem::exists(locked / "stdio.out"));
 }
 
 }  // namespace

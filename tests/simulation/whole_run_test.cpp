@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +19,42 @@ namespace tavisk::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The first NaN or infinity of a text, in any case, as a word of its own
+// ("Rainfall" holds "inf"): a run of letters that is "nan", "inf" or
+// "infinity". Empty when there is none. A byte scan: the outputs of a daily
+// run come to many megabytes.
+std::string first_non_finite(const std::string& text) {
+    auto letter = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const std::size_t size = text.size();
+    for (std::size_t start = 0; start < size;) {
+        if (!letter(static_cast<unsigned char>(text[start]))) {
+            ++start;
+            continue;
+        }
+        std::size_t end = start;
+        while (end < size && letter(static_cast<unsigned char>(text[end]))) ++end;
+        const std::size_t length = end - start;
+        if (length == 3 || length == 8) {
+            std::string word = text.substr(start, length);
+            for (char& c : word) c = static_cast<char>(c | 0x20);
+            if (word == "nan" || word == "inf" || word == "infinity") return text.substr(start, length);
+        }
+        start = end;
+    }
+    return {};
+}
+
+TEST(NonFiniteScan, FindsWholeWordsInAnyCaseOnly) {
+    struct Case {
+        const char* text;
+        const char* found;
+    };
+    for (const Case& c : {Case{" 0.123E+01 NaN 1.0", "NaN"}, Case{"-Infinity\n", "Infinity"}, Case{"x=inf;", "inf"},
+                          Case{"  -nan", "nan"}, Case{"Rainfall infiltration Nanjing INFO", ""},
+                          Case{"1.0E+00 2.0", ""}, Case{"", ""}, Case{"INF", "INF"}})
+        EXPECT_EQ(first_non_finite(c.text), c.found) << c.text;
+}
 
 
 class WholeRun : public ProjectTest {
@@ -72,12 +107,8 @@ TEST_P(Example, RunsEveryDayAndWritesNoNaNOrInfinity) {
     const std::vector<fs::path> files = written(project);
     EXPECT_GE(files.size(), 8u);
     for (const fs::path& file : files) {
-        // A NaN or an infinity, in any case, as a word of its own ("Rainfall"
-        // holds "inf").
-        static const std::regex bad(R"((^|[^A-Za-z])(nan|inf|infinity)([^A-Za-z]|$))", std::regex::icase);
-        const std::string text = file_text(file);
-        std::smatch found;
-        EXPECT_FALSE(std::regex_search(text, found, bad)) << file.filename() << " holds \"" << found.str() << "\"";
+        const std::string found = first_non_finite(file_text(file));
+        EXPECT_TRUE(found.empty()) << file.filename() << " holds \"" << found << "\"";
     }
 }
 
