@@ -44,8 +44,8 @@ std::string field_columns(const Layout& layout, int field) {
 }
 
 // Stops on a value of the record that the element cannot take.
-[[noreturn]] void check_value(int unit, std::string_view record, const Layout& layout, const Range& range, int field,
-                              float value) {
+[[noreturn]] void refuse_value(int unit, std::string_view record, const Layout& layout, const Range& range, int field,
+                               float value) {
     const std::size_t start = static_cast<std::size_t>(layout.first_column - 1 + field * layout.width);
     std::string text(start < record.size() ? record.substr(start, static_cast<std::size_t>(layout.width)) : "");
     text.erase(0, text.find_first_not_of(' '));
@@ -115,8 +115,9 @@ void values(int unit, std::string_view record, const Layout& layout, const Range
         for (int field = 0; field < count; ++field) {
             const float value = out[field];
             if (range.lowest <= value && value <= range.highest) continue;
-            if (range.missing_mark && value < missing_below) continue;  // also false for NaN
-            check_value(unit, record, layout, range, field, value);
+            // -Inf is no missing mark, and NaN passes neither test.
+            if (range.missing_mark && std::isfinite(value) && value < missing_below) continue;
+            refuse_value(unit, record, layout, range, field, value);
         }
         return;
     }

@@ -108,6 +108,9 @@ const Spoilt spoilt_values[] = {
     // A NaN rain was taken as missing and generated, a NaN temperature used.
     {"demo", "rainfall.dat", 5, "0.0", "NaN", not_finite},
     {"demo", "airtemp.dat", 5, "5.3", "NaN", not_finite},
+    // Below the missing mark, but not a number: not taken as missing.
+    {"demo", "rainfall.dat", 5, "0.0", "-Inf", not_finite},
+    {"demo", "airtemp.dat", 5, "-3.4", "-1e99", not_finite},
     {"hourly", "rainhour.dat", 5, "0.0", "Inf", not_finite},
     {"hourly", "pet.dat", 2, "0.4", "NaN", not_finite},
     {"hourly", "outflow.dat", 2, "0.09", "NaN", "expected the day's outflow, m3/s, as a finite number"},
