@@ -106,7 +106,7 @@ void sensin(double& f, std::int32_t& intervals, std::int32_t& seed) {
     if (seed < 0 || seed % modulus == 0)
         input_errors::stop_at_record(control, "the random seed must be a whole number from 1 to 2147483646 (0 takes "
                                               "1969), found " + std::to_string(seed));
-    if (f <= 0.0 || f > 0.5) f = static_cast<double>(1.0f / static_cast<float>(intervals) * 0.5f);
+    if (!(0.0 < f && f <= 0.5)) f = static_cast<double>(1.0f / static_cast<float>(intervals) * 0.5f);
 
     const std::string rule47(47, '=');
     io::write_list(report, rule47);

@@ -1,5 +1,6 @@
 #include "input/config_line.hpp"
 
+#include <cmath>
 #include <span>
 
 #include "input/input_errors.hpp"
@@ -66,8 +67,11 @@ Command parse_fields(int unit, std::string_view line, std::span<const Field> fie
             status = io::read_internal(text, field.format, *integers[next_integer]);
             ++next_integer;
         }
-        if (status != 0) {
-            const std::string expected = field.kind == Kind::real ? "a number" : "an integer";
+        // The line is read as a text first, so the read takes "NaN" or "Inf"
+        // as the classic runtime does: the real argument must be finite.
+        const bool finite = field.kind != Kind::real || std::isfinite(command.real1);
+        if (status != 0 || !finite) {
+            const std::string expected = field.kind == Kind::real ? (finite ? "a number" : "a finite number") : "an integer";
             const std::string last_column = std::to_string(field.first_column + field.width - 1);
             input_errors::stop_at_record(unit, "expected " + expected + " (" + field.name + ") in columns " +
                                                    std::to_string(field.first_column) + "-" + last_column +

@@ -51,7 +51,7 @@ void init_pond(int hru) {
         wshd_pndsed += volume_share * pnd_sed(hru);
 
         // Cut to 0.9, the curve passes through the principal spillway point.
-        if (pnd_esa(hru) - pnd_psa(hru) <= 0.0f || pnd_evol(hru) - pnd_pvol(hru) <= 0.0f) {
+        if (!(pnd_esa(hru) - pnd_psa(hru) > 0.0f) || !(pnd_evol(hru) - pnd_pvol(hru) > 0.0f)) {
             bp2(hru) = 0.9f;
             bp1(hru) = pnd_psa(hru) / std::pow(pnd_pvol(hru), 0.9f);
         } else {
@@ -96,7 +96,7 @@ void init_wetland(int hru) {
 
         // Cut to 0.9, the curve still passes through the wetland's largest
         // point.
-        if (wet_mxsa(hru) - wet_nsa(hru) <= 0.0f || wet_mxvol(hru) - wet_nvol(hru) <= 0.0f) {
+        if (!(wet_mxsa(hru) - wet_nsa(hru) > 0.0f) || !(wet_mxvol(hru) - wet_nvol(hru) > 0.0f)) {
             bw2(hru) = 0.9f;
             bw1(hru) = wet_nsa(hru) / std::pow(wet_nvol(hru), 0.9f);
         } else {

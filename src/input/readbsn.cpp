@@ -152,7 +152,7 @@ void readbsn() {
     // The deep-aquifer share of the transmission losses; the rest goes to the
     // bank storage, which a share outside 0 to 1 would leave negative or fill
     // with water that no loss brought.
-    if (trnsrch < 0.0f || trnsrch > 1.0f)
+    if (!(0.0f <= trnsrch && trnsrch <= 1.0f))
         input_errors::stop_at_record(basin_unit, "the deep-aquifer share of the transmission losses TRNSRCH is " +
                                                      number_text(trnsrch) + ": it must lie within 0 and 1");
     io::read_list(basin_unit, evrch);
@@ -223,7 +223,7 @@ void readbsn() {
     // The snow-cover curve passes through (sno50cov, 0.5) and (0.95, 0.95):
     // it exists only for a half-cover point below 0.95, so a value of 0.95 or
     // more is as unusable as a missing one.
-    if (sno50cov <= 0.0f || sno50cov >= 0.95f) sno50cov = 0.5f;
+    if (!(0.0f < sno50cov && sno50cov < 0.95f)) sno50cov = 0.5f;
     default_at_most(evlai, 0.0f, 3.0f);
     default_at_most(surlag, 0.0f, 4.0f);
     default_at_most(adj_pkr, 0.0f, 1.0f);

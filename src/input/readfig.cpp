@@ -228,7 +228,7 @@ struct Reader {
                 // The share of the inflow spread over the subbasin; the channel
                 // takes the rest, which a share outside 0 to 1 would make
                 // negative or larger than the inflow.
-                if (command.real1 < 0.0f || command.real1 > 1.0f) {
+                if (!(0.0f <= command.real1 && command.real1 <= 1.0f)) {
                     char share[32];
                     std::snprintf(share, sizeof share, "%g", static_cast<double>(command.real1));
                     stop_at_command(std::string("the share of the inflow spread over the subbasin (the real argument) is ") +

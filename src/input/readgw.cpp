@@ -61,7 +61,7 @@ void readgw() {
     // The deep share of the recharge; the shallow aquifer takes the rest,
     // which a share outside 0 to 1 would make negative or larger than the
     // recharge.
-    if (rchrg_dp(hru) < 0.0f || rchrg_dp(hru) > 1.0f)
+    if (!(0.0f <= rchrg_dp(hru) && rchrg_dp(hru) <= 1.0f))
         input_errors::stop_at_record(gw_unit, "the deep percolation fraction RCHRG_DP is " + number_text(rchrg_dp(hru)) +
                                                   ": it must lie within 0 and 1");
 

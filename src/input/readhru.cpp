@@ -112,7 +112,7 @@ void readhru() {
     if (hru_slp(hru) >= 1.0f) hru_slp(hru) = 1.0f;
     if (slsoil(hru) <= 0.0f) slsoil(hru) = slsubbsn(hru);
     if (esco(hru) <= 0.0f) esco(hru) = 0.95f;
-    if (epco(hru) <= 0.0f || epco(hru) > 1.0f) epco(hru) = 1.0f;
+    if (!(0.0f < epco(hru) && epco(hru) <= 1.0f)) epco(hru) = 1.0f;
     if (evpot(hru) <= 0.0f) evpot(hru) = 0.5f;
     if (dis_stream(hru) <= 0.0f) dis_stream(hru) = 35.0f;
 

@@ -128,7 +128,7 @@ void check_fertiliser_shares(std::int32_t f, const char* field) {
     } shares[] = {{fnh3n(f), "an ammonium share of the mineral nitrogen"},
                   {bactkddb(f), "a share of the bacteria that goes into the soil solution"}};
     for (const auto& s : shares)
-        if (s.share < 0.0f || s.share > 1.0f)
+        if (!(0.0f <= s.share && s.share <= 1.0f))
             stop_at_record(mgt_unit, entry_label("fertiliser", f, fertnm(f).trimmed()) + " (" + field + ") has " +
                                          s.name + " of " + number_text(s.share) +
                                          " in the fertiliser database: it must lie within 0 and 1");
@@ -409,7 +409,7 @@ void readmgt() {
             check_slot(n, app_extent, year, "tillage operations");
             check_record(op.i1, mtil, "columns 20-23", "tillage");
             // The implement mixes this share of each pool of its depth.
-            if (effmix(op.i1) < 0.0f || effmix(op.i1) > 1.0f)
+            if (!(0.0f <= effmix(op.i1) && effmix(op.i1) <= 1.0f))
                 stop_at_record(mgt_unit, entry_label("tillage implement", op.i1, tillnm(op.i1).trimmed()) +
                                              " (columns 20-23) has a mixing "
                                              "efficiency of " + number_text(effmix(op.i1)) +
@@ -468,7 +468,7 @@ void readmgt() {
             if (has_hu) phuai(year, n, hru) = op.hu;
             wstrs_id(year, n + 1, hru) = op.i1 < 1 ? 1 : op.i1;
             auto_wstr(year, n + 1, hru) = op.r4;
-            irr_eff(year, n + 1, hru) = (op.r5 > 1.0f || op.r5 == 0.0f) ? 1.0f : op.r5;
+            irr_eff(year, n + 1, hru) = !(op.r5 <= 1.0f) || op.r5 == 0.0f ? 1.0f : op.r5;
             ++count.auto_irrigation;
             kirr(hru) = "x";
             break;

@@ -1,5 +1,6 @@
 // The scheduled-practice file of an HRU: conservation practices and
 // parameter changes that take effect on a calendar date.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -46,6 +47,18 @@ void readops() {
                                 "(1x,i2,1x,i2,5x,i4,1x,i2,1x,i4,1x,i3,1x,f6.2,1x,f12.5,1x,f6.2,1x,f11.5,1x,f8.2,1x,f6.2,1x,f5.2,f5.2)",
                                 month, day, year, code, first, second, value[7], value[8], value[9], value[10], value[11],
                                 value[12], value[13], value[14]);
+        // The line was read as a text, and its fields as the classic runtime
+        // reads them: a value must be finite.
+        for (int field = 7; field <= 14; ++field) {
+            if (std::isfinite(value[field])) continue;
+            constexpr int first_columns[15] = {0, 0, 0, 0, 0, 0, 0, 29, 36, 49, 56, 68, 77, 84, 89};
+            constexpr int last_columns[15] = {0, 0, 0, 0, 0, 0, 0, 34, 47, 54, 66, 75, 82, 88, 93};
+            std::string text(line.view().substr(static_cast<std::size_t>(first_columns[field] - 1),
+                                                static_cast<std::size_t>(last_columns[field] - first_columns[field] + 1)));
+            text.erase(0, text.find_first_not_of(' '));
+            stop_at_record(ops_unit, "expected a finite number in columns " + std::to_string(first_columns[field]) + "-" +
+                                         std::to_string(last_columns[field]) + ", found \"" + text + "\"");
+        }
         if (month < 0 || month > 12)
             stop_at_record(ops_unit, "month " + std::to_string(month) + " in columns 2-3 is not 0 to 12");
         iops = iops + 1;

@@ -157,7 +157,7 @@ void readres() {
     // The share of the consumptive use that returns to the outflow: outside 0
     // to 1 the use would take more than it withdraws, or return water that
     // was never taken.
-    if (!records.ended() && (wurtnf(reservoir) < 0.0f || wurtnf(reservoir) > 1.0f)) {
+    if (!records.ended() && !(0.0f <= wurtnf(reservoir) && wurtnf(reservoir) <= 1.0f)) {
         char share[32];
         std::snprintf(share, sizeof share, "%g", static_cast<double>(wurtnf(reservoir)));
         input_errors::stop_at_record(reservoir_unit,
@@ -230,7 +230,7 @@ void readres() {
 
     // Surface area (ha) = br1 * volume (m3) ^ br2, through the two spillway
     // levels; the exponent stays at most 0.9.
-    if (res_esa(reservoir) - res_psa(reservoir) <= 0.0f || res_evol(reservoir) - res_pvol(reservoir) <= 0.0f) {
+    if (!(res_esa(reservoir) - res_psa(reservoir) > 0.0f) || !(res_evol(reservoir) - res_pvol(reservoir) > 0.0f)) {
         br2(reservoir) = 0.9f;
         br1(reservoir) = res_psa(reservoir) / std::pow(res_pvol(reservoir), 0.9f);
     } else {

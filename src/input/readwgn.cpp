@@ -149,7 +149,7 @@ void readwgn() {
         float& wet_after_dry = pr_w(1, month, sub);
         float& wet_after_wet = pr_w(2, month, sub);
         float& month_wet_days = wet_days[month - 1];
-        if (wet_after_wet <= wet_after_dry || wet_after_dry <= 0.0f) {
+        if (!(wet_after_wet > wet_after_dry && wet_after_dry > 0.0f)) {
             // Probabilities that make no Markov chain: rebuilt from the number
             // of wet days, with a wet day more likely after a wet one.
             float rebuilt;

@@ -7,16 +7,37 @@
 
 #include "platform/stop.hpp"
 
+namespace tavisk {
+
+namespace {
+FaultPlace fault_place = nullptr;
+}  // namespace
+
+void set_fault_place(FaultPlace describe) noexcept { fault_place = describe; }
+
+}  // namespace tavisk
+
 namespace tavisk::farray_detail {
 
+// An index outside its array is a fault of the program, not of the input
+// (every index that comes from input is checked where it is read): the
+// message says so, and where the run was.
 void index_error(const char* name, int rank, int dimension, std::int64_t index, std::int64_t extent, bool created) {
-    if (!created) stop_run(std::string("array '") + name + "' is used before it is created", 2);
-    std::string message = std::string("index ") + std::to_string(index) + " of array '" + name + "'";
-    if (rank > 1) message += " (dimension " + std::to_string(dimension) + ")";
-    if (extent < 1)
-        message += " is out of range: the array has no elements";
-    else
-        message += " is outside its range 1 to " + std::to_string(extent);
+    std::string message = "tavisk: internal fault: ";
+    if (!created) {
+        message += std::string("array '") + name + "' is used before it is created";
+    } else {
+        message += std::string("index ") + std::to_string(index) + " of array '" + name + "'";
+        if (rank > 1) message += " (dimension " + std::to_string(dimension) + ")";
+        if (extent < 1)
+            message += " is out of range: the array has no elements";
+        else
+            message += " is outside its range 1 to " + std::to_string(extent);
+    }
+    if (fault_place != nullptr) {
+        const std::string place = fault_place();
+        if (!place.empty()) message += " (" + place + ")";
+    }
     stop_run(message, 2);
 }
 

@@ -5,9 +5,15 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 #include <type_traits>
 
 namespace tavisk {
+
+// Where the run is when an index check fails (the day, the HRU, the reach),
+// for the message; the store sets it, and an empty text says nothing.
+using FaultPlace = std::string (*)();
+void set_fault_place(FaultPlace describe) noexcept;
 
 namespace farray_detail {
 // Cold paths, out of line so that the index checks in the hot loops stay small.

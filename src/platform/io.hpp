@@ -73,7 +73,9 @@ inline Item item(std::span<const float> v) { return {ItemKind::real, const_cast<
 // no value is passed over; the list runs over records until it is full; a
 // slash ends it and leaves the remaining items unchanged. `checked` reads
 // return the status and never stop the run; unchecked ones stop it with a
-// message naming the file, the line, the item and the text found.
+// message naming the file, the line, the item and the text found. A unit that
+// holds a project input file (set_project_input) takes finite reals only: a
+// real that is not finite stops the run in both kinds of read.
 int read_list_items(int unit, std::span<const Item> items, bool checked);
 // Read with a format (fixed columns).
 int read_format_items(int unit, std::string_view format, std::span<const Item> items, bool checked);

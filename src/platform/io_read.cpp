@@ -8,6 +8,7 @@
 // a scale factor) are first rewritten into a plain decimal in a scratch buffer.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,10 @@ public:
     std::string name() const { return internal_ ? std::string("internal text") : file_name(unit_); }
     bool missing() const { return !internal_ && file_missing(unit_); }
     bool padded() const { return internal_ || blank_padding(unit_); }
+    // A project input file takes finite reals only; an internal text is read
+    // as the classic runtime reads it, and its caller, which knows the file
+    // the text came from, checks the values.
+    bool finite_only() const { return !internal_ && finite_reals(unit_); }
 
 private:
     int unit_ = -1;
@@ -494,6 +499,7 @@ private:
             case ItemKind::real: {
                 float v = 0.0f;
                 if (value.kind == Value::plain && parse_real(value.text, scratch_.number, v)) {
+                    if (!std::isfinite(v)) refuse_non_finite(elements, value);
                     *static_cast<float*>(element) = v;
                     return iostat_ok;
                 }
@@ -502,6 +508,7 @@ private:
             case ItemKind::real64: {
                 double v = 0.0;
                 if (value.kind == Value::plain && parse_real(value.text, scratch_.number, v)) {
+                    if (!std::isfinite(v)) refuse_non_finite(elements, value);
                     *static_cast<double*>(element) = v;
                     return iostat_ok;
                 }
@@ -516,6 +523,16 @@ private:
 
     static std::string found(const Value& value) {
         return value.kind == Value::quoted ? "'" + shown(value.text) + "'" : shown(value.text);
+    }
+
+    // A value that is not finite, from a project input file: the run stops,
+    // also in a read that carries a status check, since a reader that passes
+    // over a record it cannot read would otherwise keep a default in silence.
+    void refuse_non_finite(const Elements& elements, const Value& value) const {
+        if (!source_.finite_only()) return;
+        stop_run(where(source_) + "expected a finite number for item " + std::to_string(elements.number()) +
+                     ", found \"" + found(value) + "\"",
+                 2);
     }
 
     // A malformed value: the status, or a stop naming the file, line, item and
@@ -785,10 +802,12 @@ private:
         if (item.kind == ItemKind::real64) {
             double v = 0.0;
             if (!real_field(compact, implied, v)) return fail_field(first_column, last_column, chars, "expected a number");
+            if (!std::isfinite(v)) refuse_non_finite(first_column, last_column, chars);
             *static_cast<double*>(element) = v;
         } else {
             float v = 0.0f;
             if (!real_field(compact, implied, v)) return fail_field(first_column, last_column, chars, "expected a number");
+            if (!std::isfinite(v)) refuse_non_finite(first_column, last_column, chars);
             *static_cast<float*>(element) = v;
         }
         return iostat_ok;
@@ -814,6 +833,15 @@ private:
             return false;
         }
         return parse_decimal(s, implied, scale_, true, scratch_.number, out);
+    }
+
+    // A value that is not finite, from a project input file: the run stops,
+    // with a status check or without.
+    void refuse_non_finite(std::size_t first_column, std::size_t last_column, std::string_view chars) const {
+        if (!source_.finite_only()) return;
+        stop_run(where(source_) + "expected a finite number in columns " + std::to_string(first_column) + "-" +
+                     std::to_string(last_column) + ", found \"" + shown(trimmed(chars)) + "\"",
+                 2);
     }
 
     int fail_field(std::size_t first_column, std::size_t last_column, std::string_view chars, const char* what) {

@@ -54,6 +54,7 @@ struct Unit {
     bool loaded = false;   // the file is open for reading as it is on disk
     bool pad = true;       // short records read as if padded with blanks
     bool missing = false;  // the file did not exist when it was opened (and was not written since)
+    bool finite_reals = false;  // a project input file: its reads refuse a real that is not finite
     // Writing: records not yet on disk.
     std::FILE* out = nullptr;
     std::string pending;
@@ -65,6 +66,11 @@ struct Unit {
 std::unordered_map<int, std::unique_ptr<Unit>>& table() {
     static std::unordered_map<int, std::unique_ptr<Unit>> units;
     return units;
+}
+
+bool& project_input_mode() {
+    static bool on = false;
+    return on;
 }
 
 Unit* find(int unit) {
@@ -155,13 +161,26 @@ void release(Unit& u) {
 
 }  // namespace
 
+void set_project_input(bool on) { project_input_mode() = on; }
+
+bool project_input() { return project_input_mode(); }
+
+bool finite_reals(int unit) {
+    Unit* u = find(unit);
+    return u != nullptr && u->finite_reals;
+}
+
 void open_input(int unit, std::string_view name) {
     if (Unit* u = find(unit)) {
-        if (u->name == name) return;
+        if (u->name == name) {
+            if (project_input_mode()) u->finite_reals = true;
+            return;
+        }
         close(unit);
     }
     auto u = std::make_unique<Unit>();
     u->name = std::string(name);
+    u->finite_reals = project_input_mode();
     load(*u);
     table()[unit] = std::move(u);
 }

@@ -16,6 +16,19 @@ void open_input(int unit, std::string_view name);
 // Opens a file to be written: it is created, or replaced when it exists.
 // Reopening the file that the unit already holds keeps it open and in place.
 void open_output(int unit, std::string_view name);
+// Project input. While it is on, every unit then opened with open_input holds
+// a file of the project, and the free-form and formatted reads from it refuse
+// a real that is not finite ("NaN", "Inf", or a value beyond the range of a
+// real such as 1e999): such a value would spread through every sum of the
+// run. The refusal stops the run, naming the file, the line and the item or
+// columns, also in a read that carries a status check. Off, the reads take
+// these values as the classic runtime does. The entry routine turns it on
+// for the whole run.
+void set_project_input(bool on);
+bool project_input();
+// True when the reads from the unit refuse a real that is not finite.
+bool finite_reals(int unit);
+
 // Closes the unit; a unit that is not open is left alone.
 void close(int unit);
 // Puts the unit back at its first record (output is flushed first).

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "platform/stop.hpp"
 #include "routing/routing.hpp"
 #include "state/parm.hpp"
 
@@ -28,8 +31,32 @@ float top_width(int j, float y) {
     return 5.0f * ch_w(2, j) + 2.0f * (y - ch_d(j)) * 4.0f;
 }
 
+namespace {
+
+// The floodplain search raises the depth by 0.01 m. From this depth on (2^18
+// m) a 32-bit real no longer changes by 0.01: the search would stand still.
+constexpr float deepest_floodplain = 262144.0f;
+
+std::string reach_day(int j) {
+    return "tavisk: reach " + std::to_string(j) + ", day " + std::to_string(i) + " of " + std::to_string(iyr) + ": ";
+}
+
+std::string cubic_metres(float volume) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(volume));
+    return std::string(text) + " m3";
+}
+
+}  // namespace
+
 DayFlow depth_search(int j, float inflow) {
     DayFlow flow{inflow + rchstor(j), 0.0f, 0.0f};
+    // An infinite volume is carried by no depth (the search never ended),
+    // and NaN would pass every test of the search.
+    if (!std::isfinite(flow.volume))
+        stop_run(reach_day(j) + "the day's water of the reach (inflow " + cubic_metres(inflow) + ", storage " +
+                     cubic_metres(rchstor(j)) + ") is not a finite number",
+                 2);
     flow.rate = flow.volume / 86400.0f;
     sdti = 0.0f;
     rchdep = 0.0f;
@@ -62,15 +89,31 @@ DayFlow depth_search(int j, float inflow) {
         if (flow.volume / (bankfull_rate * 3600.0f) > 24.0f) {
             // More water than the bankfull rate passes in a day: the depth
             // above bankfull at which the floodplain carries it in 24 hours.
+            const auto floodplain_rate = [&](float depth, float& area_at, float& perimeter_at) {
+                area_at = phi(1, j) + (5.0f * ch_w(2, j) + 4.0f * depth) * depth;
+                perimeter_at = bankfull_perimeter + 4.0f * ch_w(2, j) + 2.0f * depth * floodplain_side;
+                return qman(area_at, area_at / perimeter_at, ch_n(2, j), ch_s(2, j));
+            };
             float e = 0.0f;
             float area = 0.0f;
             float perimeter = 0.0f;
-            float rate = 0.0f;
+            float rate = floodplain_rate(deepest_floodplain, area, perimeter);
+            // The steps end at the first depth that carries the volume; when
+            // not even the deepest one they reach does (a drainage area or a
+            // channel far out of scale, a channel without slope), they would
+            // never end.
+            if (flow.volume / (rate * 3600.0f) > 24.0f)
+                stop_run(reach_day(j) + "no floodplain depth up to " + std::to_string(static_cast<long>(deepest_floodplain)) +
+                             " m carries the day's " + cubic_metres(flow.volume) +
+                             " of water (check the channel dimensions, slope and roughness of the reach and the "
+                             "drainage areas above it)",
+                         2);
+            // The centimetre steps reach that depth exactly (they are one
+            // unit of the last place below it), so the search ends there at
+            // the latest.
             do {
                 e += 0.01f;
-                area = phi(1, j) + (5.0f * ch_w(2, j) + 4.0f * e) * e;
-                perimeter = bankfull_perimeter + 4.0f * ch_w(2, j) + 2.0f * e * floodplain_side;
-                rate = qman(area, area / perimeter, ch_n(2, j), ch_s(2, j));
+                rate = floodplain_rate(e, area, perimeter);
             } while (flow.volume / (rate * 3600.0f) > 24.0f);
             rchdep = ch_d(j) + e;
             rcharea = area;

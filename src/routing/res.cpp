@@ -46,6 +46,10 @@ float measured_daily_outflow(int j) {
     float value = 0.0f;
     if (io::read_internal(std::string_view(field.chars, 8), "(f8.2)", value) != io::iostat_ok)
         input_errors::refuse_record(unit, "expected the day's outflow, m3/s, as a real number in columns 1-8");
+    // The field is read from a text, as the classic runtime reads it: "NaN"
+    // and "Inf" read as such.
+    if (!std::isfinite(value))
+        input_errors::refuse_record(unit, "expected the day's outflow, m3/s, as a finite number in columns 1-8");
     bool blank = true;
     bool point = false;
     for (char c : field.chars) {

@@ -41,7 +41,7 @@ void read_pet() {
         record = records::next(pet_unit, iyr, i, records::unlimited);
         records::check_sequence(pet_unit, record, pet_warned);
     }
-    records::values(pet_unit, record, pet_layout, &petmeas, 1);
+    records::values(pet_unit, record, pet_layout, records::potential_evapotranspiration, &petmeas, 1);
 }
 
 // Rain split into steps and hours travels with the daily total in the Green

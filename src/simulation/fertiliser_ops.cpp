@@ -315,6 +315,10 @@ void apply() {
     const std::int32_t j = ihru;
     const std::int32_t year = nro(j);
     const std::int32_t slot = npest(j);
+    // Every application of the year has been made: a further pesticide
+    // operation (the heat units of a day that make every operation due at
+    // once) finds no slot of the schedule to read.
+    if (slot < 1 || slot > ipest.extent(2)) return;
     const std::int32_t p = ipest(year, slot, j);
     npest(j) = slot + 1;
     if (!is_pesticide(p)) return;  // an empty slot

@@ -49,6 +49,14 @@ void decide_scenarios() {
 
 void kolv2005() {
     prog = "KOLV  Sept '05 VERSION2005";
+    // Every file the run reads is a file of the project: a real in it must be
+    // finite (the mode ends with the call, for a host that reads files of its
+    // own afterwards).
+    struct ProjectInput {
+        bool before = io::project_input();
+        ProjectInput() { io::set_project_input(true); }
+        ~ProjectInput() { io::set_project_input(before); }
+    } project_input;
 
     io::open_output(stdio_unit, "stdio.out");
     io::write_fmt(stdio_unit,

@@ -105,7 +105,7 @@ void read_daily_file(int k, Columns& c) {
     open_file(k, daily_layout);
     const std::string_view record = records::day_record(unit, ifirstpcp(k), warned[k]);
     const FileColumns fc = file_columns(k);
-    records::values(unit, record, daily_layout, c.total.data() + (fc.first - 1), fc.count);
+    records::values(unit, record, daily_layout, records::precipitation, c.total.data() + (fc.first - 1), fc.count);
 }
 
 void daily() {
@@ -157,7 +157,7 @@ void add_step(int unit, std::string_view record, int n, const FileColumns& fc, C
                      ": the hour in columns 8-9 is " + std::to_string(hour) +
                      "; a step starts in hour 0 to 23 (24 for the end of the day)",
                  2);
-    records::values(unit, record, subdaily_layout, c.record.data(), fc.count);
+    records::values(unit, record, subdaily_layout, records::precipitation, c.record.data(), fc.count);
     for (int k = 0; k < fc.count; ++k) {
         const std::size_t column = static_cast<std::size_t>(fc.first - 1 + k);
         const float value = c.record[static_cast<std::size_t>(k)];
@@ -199,7 +199,7 @@ void read_subdaily_file(int k, Columns& c) {
 
     if (whole_day(record)) {
         // A day without a sub-daily breakdown: its total only.
-        records::values(unit, record, subdaily_layout, c.total.data() + (fc.first - 1), fc.count);
+        records::values(unit, record, subdaily_layout, records::precipitation, c.total.data() + (fc.first - 1), fc.count);
         return;
     }
     add_step(unit, record, 1, fc, c);

@@ -37,6 +37,7 @@ struct Element {
     const std::int32_t& columns;     // columns of the file
     FArray<float, 1>& value;         // the HRU's value of the day
     void (*generator)(std::int32_t);
+    const records::Range& range;     // the values a measurement may take
     std::vector<float> day;          // the day's value of each column
     bool warned = false;
 };
@@ -47,7 +48,7 @@ void read(Element& e) {
         e.day.resize(static_cast<std::size_t>(std::max(e.columns, 1)));
     if (e.first_read == 1) records::check_fits(e.unit, layout, e.columns, e.what, 0);
     const std::string_view record = records::day_record(e.unit, e.first_read, e.warned);
-    records::values(e.unit, record, layout, e.day.data(), e.columns);
+    records::values(e.unit, record, layout, e.range, e.day.data(), e.columns);
 
     records::fill_hrus(
         [&e](std::int32_t j, std::int32_t s) {
@@ -66,15 +67,15 @@ void read(Element& e) {
 }
 
 Element& solar() {
-    static Element e{solar_unit, "solar radiation", slrfile, ifirsts, isgage, nstot, hru_ra, slrgen, {}, false};
+    static Element e{solar_unit, "solar radiation", slrfile, ifirsts, isgage, nstot, hru_ra, slrgen, records::solar_radiation, {}, false};
     return e;
 }
 Element& humidity() {
-    static Element e{humidity_unit, "relative humidity", rhfile, ifirsth, ihgage, nhtot, rhd, rhgen, {}, false};
+    static Element e{humidity_unit, "relative humidity", rhfile, ifirsth, ihgage, nhtot, rhd, rhgen, records::relative_humidity, {}, false};
     return e;
 }
 Element& wind() {
-    static Element e{wind_unit, "wind speed", wndfile, ifirstw, iwgage, nwtot, u10, wndgen, {}, false};
+    static Element e{wind_unit, "wind speed", wndfile, ifirstw, iwgage, nwtot, u10, wndgen, records::wind_speed, {}, false};
     return e;
 }
 

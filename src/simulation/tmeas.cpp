@@ -41,7 +41,7 @@ void read_file(int k, std::vector<float>& readings) {
     const records::FileColumns fc = file_columns(k);
     if (ifirstt(k) == 1) records::check_fits(unit, layout, 2 * fc.count, "temperature", k);
     const std::string_view record = records::day_record(unit, ifirstt(k), warned[k]);
-    records::values(unit, record, layout, readings.data() + 2 * (fc.first - 1), 2 * fc.count);
+    records::values(unit, record, layout, records::temperature, readings.data() + 2 * (fc.first - 1), 2 * fc.count);
 }
 
 // A pair is missing when either value is marked missing, or when the record

@@ -2,6 +2,8 @@
 #include "simulation/weather_records.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/io.hpp"
@@ -16,6 +18,8 @@ using namespace tavisk::parm;
 namespace {
 
 constexpr int input_std = 1;
+// A value below this marks a missing one (-99 by convention).
+constexpr float missing_below = -97.0f;
 
 std::string where(int unit) {
     return "tavisk: " + io::file_name(unit) + " line " + std::to_string(io::record_number(unit)) + ": ";
@@ -31,6 +35,34 @@ std::string file_label(const char* what, int file_number) {
     label.append(" file");
     if (file_number > 0) label.append(" ").append(std::to_string(file_number));
     return label;
+}
+
+// The columns of a field, "13-17".
+std::string field_columns(const Layout& layout, int field) {
+    const int first = layout.first_column + field * layout.width;
+    return std::to_string(first) + "-" + std::to_string(first + layout.width - 1);
+}
+
+// Stops on a value of the record that the element cannot take.
+[[noreturn]] void refuse_value(int unit, std::string_view record, const Layout& layout, const Range& range, int field,
+                               float value) {
+    const std::size_t start = static_cast<std::size_t>(layout.first_column - 1 + field * layout.width);
+    std::string text(start < record.size() ? record.substr(start, static_cast<std::size_t>(layout.width)) : "");
+    text.erase(0, text.find_first_not_of(' '));
+    if (!std::isfinite(value))
+        stop_run(where(unit) + "expected a finite number in columns " + field_columns(layout, field) + ", found \"" +
+                     text + "\"",
+                 2);
+    auto number = [](float v) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", static_cast<double>(v));
+        return std::string(shown);
+    };
+    stop_run(where(unit) + "the " + range.element + " in columns " + field_columns(layout, field) + " is " +
+                 number(value) + " " + range.unit + ": a measured value lies within " + number(range.lowest) + " to " +
+                 number(range.highest) + " " + range.unit +
+                 (range.missing_mark ? " (a value below -97 marks a missing one)" : ""),
+             2);
 }
 
 }  // namespace
@@ -76,10 +108,19 @@ void required_date(int unit, std::string_view record, std::int32_t& year, std::i
              2);
 }
 
-void values(int unit, std::string_view record, const Layout& layout, float* out, int count) {
+void values(int unit, std::string_view record, const Layout& layout, const Range& range, float* out, int count) {
     if (count < 1) return;
     const io::Item items[] = {{io::ItemKind::real, out, static_cast<std::size_t>(count), 1, 0}};
-    if (io::read_internal_items(record, layout.record_format, items, true) == io::iostat_ok) return;
+    if (io::read_internal_items(record, layout.record_format, items, true) == io::iostat_ok) {
+        for (int field = 0; field < count; ++field) {
+            const float value = out[field];
+            if (range.lowest <= value && value <= range.highest) continue;
+            // -Inf is no missing mark, and NaN passes neither test.
+            if (range.missing_mark && std::isfinite(value) && value < missing_below) continue;
+            refuse_value(unit, record, layout, range, field, value);
+        }
+        return;
+    }
     // Find the field that does not read, for the message.
     for (int field = 0; field < count; ++field) {
         const std::size_t start = static_cast<std::size_t>(layout.first_column - 1 + field * layout.width);

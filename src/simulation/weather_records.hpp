@@ -42,9 +42,46 @@ bool date(std::string_view record, std::int32_t& year, std::int32_t& day);
 // The same, stopping the run (file, line, columns) when they do not.
 void required_date(int unit, std::string_view record, std::int32_t& year, std::int32_t& day);
 
-// `count` values of the record into `values`; a malformed field stops the
-// run with the file, the line and its columns.
-void values(int unit, std::string_view record, const Layout& layout, float* values, int count);
+// The values a measured element may take: outside them the day's formulas
+// give no sound result, and the value is a slip (another unit, a shifted
+// decimal point, a wrong column). Elements with a missing mark also take any
+// value below -97, which stands for a missing value to be generated.
+struct Range {
+    const char* element;  // for messages: "precipitation"
+    const char* unit;     // "mm"
+    float lowest;
+    float highest;
+    bool missing_mark;
+};
+
+// Daily precipitation, and each time step of it: a negative amount takes away
+// water that never fell. The largest daily rainfall on record is about
+// 1,825 mm; 3,000 mm leaves room for design storms beyond it.
+inline constexpr Range precipitation{"precipitation", "mm", 0.0f, 3000.0f, true};
+// Air temperature: the records on Earth are -89.2 and +56.7 deg C. The
+// vapour-pressure, latent-heat and snow formulas of the day hold for air
+// temperatures only (a maximum of 9999.9 deg C made them give NaN), and a
+// value in tenths of a degree or in Fahrenheit lands outside the range.
+inline constexpr Range temperature{"temperature", "deg C", -90.0f, 60.0f, true};
+// Daily solar radiation at the ground: the top of the atmosphere gets at most
+// about 48 MJ/m2 in a day (the polar summer), so no more reaches the ground.
+// A value in W/m2 or in langleys lies above it.
+inline constexpr Range solar_radiation{"solar radiation", "MJ/m2", 0.0f, 50.0f, true};
+// Relative humidity is a fraction: a percentage (65 for 0.65) would be cut
+// to 0.99 by the day's limits and pass as saturated air.
+inline constexpr Range relative_humidity{"relative humidity", "(fraction)", 0.0f, 1.0f, true};
+// The day's mean wind speed at 1.7 m: the strongest gusts measured reach
+// about 110 m/s; no day's mean comes near 100 m/s.
+inline constexpr Range wind_speed{"wind speed", "m/s", 0.0f, 100.0f, true};
+// Measured potential evapotranspiration has no missing mark: a negative
+// demand would put water back into the soil and the air (-5 mm a day gave an
+// evapotranspiration of -1,828 mm in a run). No day's demand comes near 50 mm.
+inline constexpr Range potential_evapotranspiration{"potential evapotranspiration", "mm", 0.0f, 50.0f, false};
+
+// `count` values of the record into `values`; a malformed field, a value that
+// is not finite and one outside the element's range stop the run with the
+// file, the line and the field's columns.
+void values(int unit, std::string_view record, const Layout& layout, const Range& range, float* values, int count);
 
 // Fields of `width` columns from `first_column` that fit in a record of 800
 // characters: stops when a file must carry more gauge columns than that.

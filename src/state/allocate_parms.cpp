@@ -1,9 +1,11 @@
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/clock.hpp"
 #include "platform/export.hpp"
+#include "platform/farray.hpp"
 #include "platform/stop.hpp"
 #include "state/parm.hpp"
 #include "state/scenario.hpp"
@@ -25,9 +27,29 @@ void create_group(int group, std::vector<const store::Entry*>& made) {
     }
 }
 
+// Where the simulation is, for the message of a failed index check: the day
+// while the years run, and the running command with its subbasin (and HRU),
+// reach or reservoir. Scalars only: nothing here can fail a check itself.
+std::string run_place() {
+    if (curyr < 1 || curyr > nbyr) return std::string();
+    std::string place = "day " + std::to_string(i) + " of " + std::to_string(iyr);
+    switch (icode) {
+        case 0: break;
+        case 1:
+            place += ", subbasin " + std::to_string(inum1);
+            if (ihru >= 1) place += ", HRU " + std::to_string(ihru);
+            break;
+        case 2: place += ", reach " + std::to_string(inum1); break;
+        case 3: place += ", reservoir " + std::to_string(inum1); break;
+        default: place += ", command " + std::to_string(icode); break;
+    }
+    return place;
+}
+
 }  // namespace
 
 void allocate_parms() {
+    set_fault_place(run_place);
     // The fixed widths of the output records and of the hydrograph storage.
     mvaro = 33;
     mhruo = 70;

@@ -217,6 +217,23 @@ TEST(Sorteer, GivesTheOrderOfTheExchangeSort) {
     }
 }
 
+// An observed value that is not finite stops the scoring at its record; it
+// was scored as a number and made every measure NaN.
+TEST_F(ObjectiveTest, ANonFiniteObservationStopsAtItsRecord) {
+    for (const std::string spoilt : {"        NaN", "  1.000E+99", "       -Inf"}) {
+        SCOPED_TRACE(spoilt);
+        three_days();
+        std::vector<std::string> observed = file_lines(folder() / "obs1.dat");
+        observed.at(1).replace(13, 11, spoilt);
+        io::close(observed_unit(1));
+        write_lines(folder() / "obs1.dat", observed);
+        io::open_input(observed_unit(1), "obs1.dat");
+        const std::string message = stop_message([&] { score(1, 1); });
+        EXPECT_EQ(message, "tavisk: obs1.dat line 2: expected a finite number in columns 14-24, found \"" +
+                               spoilt.substr(spoilt.find_first_not_of(' ')) + "\"");
+    }
+}
+
 TEST_F(ObjectiveTest, CopyfilePadsEveryLineTo150Characters) {
     write_lines(folder() / "mn01", {" 2015    1  0  0.200E+01", ""});
     copyfile(Text<4>("mn01"), Text<7>("helpmin"));

@@ -142,6 +142,8 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         io::close_all();
+        // The files of a project folder, read as the run reads them.
+        io::set_project_input(true);
         previous_ = std::filesystem::current_path();
         scratch_ = std::make_unique<ScratchFolder>();
         folder_ = scratch_->path();
@@ -149,6 +151,7 @@ protected:
     }
     void TearDown() override {
         io::close_all();
+        io::set_project_input(false);
         std::filesystem::current_path(previous_);
         scratch_.reset();
         StoreTest::TearDown();

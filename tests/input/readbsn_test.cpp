@@ -329,6 +329,25 @@ TEST_F(ReadbsnTest, ARequiredRecordThatIsMissingOrMalformedStopsTheRun) {
     }
 }
 
+// The range checks refuse NaN themselves, for a value that comes past the
+// read (here a unit read as the classic runtime reads, outside project input).
+TEST_F(ReadbsnTest, RangeChecksRefuseNaN) {
+    io::set_project_input(false);
+    std::vector<std::string> r = basin_records();
+    r[64] = "NaN      trnsrch";
+    open_file(103, "valley.bsn", lines(r));
+    const std::string message = stop_message([] { readbsn(); });
+    EXPECT_EQ(message.rfind("tavisk: valley.bsn line 65: the deep-aquifer share of the transmission losses TRNSRCH is", 0),
+              0u)
+        << message;
+    io::close_all();
+    create_store();
+    r = basin_records();
+    r[9] = "NaN      sno50cov";
+    read_basin(r);
+    EXPECT_FLOAT_EQ(sno50cov, 0.5f);
+}
+
 // A curve number code of 0 or below is the soil-moisture method: it is
 // accepted as read.
 TEST_F(ReadbsnTest, ACurveNumberCodeBelowZeroIsTheSoilMoistureMethod) {

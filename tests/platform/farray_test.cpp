@@ -47,8 +47,8 @@ TEST(FArray, ExtentBelowOneGivesCreatedEmptyArray) {
 TEST(FArray, IndexOutOfRangeNamesArrayIndexAndRange) {
     FArray<float, 2> sol_z;
     sol_z.allocate("test", "sol_z", 10, 3);
-    EXPECT_EQ(stop_message([&] { sol_z(11, 1) = 0.0f; }), "index 11 of array 'sol_z' (dimension 1) is outside its range 1 to 10|2");
-    EXPECT_EQ(stop_message([&] { (void)sol_z(1, 0); }), "index 0 of array 'sol_z' (dimension 2) is outside its range 1 to 3|2");
+    EXPECT_EQ(stop_message([&] { sol_z(11, 1) = 0.0f; }), "tavisk: internal fault: index 11 of array 'sol_z' (dimension 1) is outside its range 1 to 10|2");
+    EXPECT_EQ(stop_message([&] { (void)sol_z(1, 0); }), "tavisk: internal fault: index 0 of array 'sol_z' (dimension 2) is outside its range 1 to 3|2");
 }
 
 TEST(FArray, ColumnOfRowsIsCheckedOnceAtBothEnds) {
@@ -65,9 +65,9 @@ TEST(FArray, ColumnOfRowsIsCheckedOnceAtBothEnds) {
     // A column longer than the first extent, or outside the second, stops
     // the run as a single read would.
     EXPECT_EQ(stop_message([&] { (void)hrumono.column(2, 71); }),
-              "index 71 of array 'hrumono' (dimension 1) is outside its range 1 to 70|2");
+              "tavisk: internal fault: index 71 of array 'hrumono' (dimension 1) is outside its range 1 to 70|2");
     EXPECT_EQ(stop_message([&] { (void)hrumono.column(4, 67); }),
-              "index 4 of array 'hrumono' (dimension 2) is outside its range 1 to 3|2");
+              "tavisk: internal fault: index 4 of array 'hrumono' (dimension 2) is outside its range 1 to 3|2");
 }
 
 TEST(FArray, PrefetchOutsideTheExtentsIsNoStopAndChangesNothing) {

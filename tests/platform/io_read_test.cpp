@@ -343,4 +343,95 @@ TEST(DamagedInput, LongLinesBinaryBytesAndLineEnds) {
     EXPECT_EQ(huge, 0.0f);
 }
 
+// ---- project input: reals must be finite ----
+
+// Turns project input on for one test and off again.
+class ProjectInput : public ::testing::Test {
+protected:
+    void SetUp() override { io::set_project_input(true); }
+    void TearDown() override {
+        io::set_project_input(false);
+        io::close_all();
+    }
+    Folder folder;
+};
+
+// Every spelling the runtime reads as a value that is not finite stops a read
+// from a project file, with a status check or without, free-form or in fixed
+// columns; the message names the file, the line and the item or columns.
+TEST_F(ProjectInput, NonFiniteRealsStopEveryRead) {
+    const struct {
+        const char* text;
+    } cases[] = {{"NaN"}, {"nan"}, {"Inf"}, {"-Infinity"}, {"1e999"}, {"-1e999"}, {"1.5d99"}};
+    for (const auto& c : cases) {
+        const std::string text = c.text;
+        SCOPED_TRACE(text);
+        const std::string path = folder.file("list.dat", "title\n1 2.5 " + text + " 4\n");
+        float a = 0.0f, b = 0.0f, d = 0.0f;
+        std::int32_t n = 0;
+        for (const bool checked : {false, true}) {
+            io::open_input(31, path);
+            io::rewind(31);
+            Text<8> title;
+            io::read_fmt(31, "(a)", title);
+            const std::string message = stop_message([&] {
+                if (checked)
+                    (void)io::read_list_status(31, n, a, b, d);
+                else
+                    io::read_list(31, n, a, b, d);
+            });
+            EXPECT_EQ(message, "tavisk: " + path + " line 2: expected a finite number for item 3, found \"" + text + "\"|2");
+            EXPECT_EQ(b, 0.0f);  // the item keeps its value
+        }
+        // The same value in columns 6-15 of a record read with a format.
+        std::string field(10, ' ');
+        field.replace(field.size() - text.size(), text.size(), text);
+        const std::string fixed = folder.file("fixed.dat", "    3" + field + "   1.0\n");
+        for (const bool checked : {false, true}) {
+            io::open_input(32, fixed);
+            io::rewind(32);
+            const std::string message = stop_message([&] {
+                if (checked)
+                    (void)io::read_fmt_status(32, "(i5,f10.3,f6.1)", n, a, d);
+                else
+                    io::read_fmt(32, "(i5,f10.3,f6.1)", n, a, d);
+            });
+            EXPECT_EQ(message, "tavisk: " + fixed + " line 1: expected a finite number in columns 6-15, found \"" + text + "\"|2");
+        }
+        io::close_all();
+    }
+    // A double past its range too.
+    io::open_input(35, folder.file("double.dat", "1e999\n"));
+    double wide = 0.0;
+    EXPECT_EQ(stop_message([&] { (void)io::read_list_status(35, wide); }),
+              "tavisk: " + folder.path().string() + "/double.dat line 1: expected a finite number for item 1, found \"1e999\"|2");
+}
+
+// Outside project input, and in internal texts (whose callers check the
+// values), the reads take these values as the classic runtime does; so does
+// a unit opened before project input was turned on.
+TEST_F(ProjectInput, ClassicReadsKeepNonFiniteValues) {
+    const std::string path = folder.file("values.dat", "NaN -inf 1e999\n");
+    io::set_project_input(false);
+    io::open_input(33, path);
+    io::set_project_input(true);
+    float a = 0.0f, b = 0.0f, c = 0.0f;
+    EXPECT_EQ(io::read_list_status(33, a, b, c), io::iostat_ok);
+    EXPECT_TRUE(std::isnan(a));
+    EXPECT_TRUE(std::isinf(b) && b < 0.0f);
+    EXPECT_TRUE(std::isinf(c) && c > 0.0f);
+    EXPECT_FALSE(io::finite_reals(33));
+    EXPECT_EQ(io::read_internal("     NaN", "(f8.2)", a), io::iostat_ok);
+    EXPECT_TRUE(std::isnan(a));
+    // Opened now, the same file is a project file; a finite value reads as ever.
+    io::close(33);
+    io::open_input(33, path);
+    EXPECT_TRUE(io::finite_reals(33));
+    const std::string finite = folder.file("finite.dat", "1e-999 -3.4e38\n");
+    io::open_input(34, finite);
+    EXPECT_EQ(io::read_list_status(34, a, b), io::iostat_ok);
+    EXPECT_EQ(a, 0.0f);
+    EXPECT_EQ(b, -3.4e38f);
+}
+
 }  // namespace

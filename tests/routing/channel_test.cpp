@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "routing/channel.hpp"
@@ -168,6 +171,51 @@ TEST_F(ChannelTest, TheDepthSearchFindsTheFirstCentimetreThatCarriesTheFlow) {
     const float area_below = (6.0f + 2.0f * below) * below;
     EXPECT_LT(qman(area_below, area_below / (6.0f + 2.0f * below * std::sqrt(5.0f)), 0.05f, 0.001f), 1.0f);
     EXPECT_FLOAT_EQ(sdti, 1.0f);
+}
+
+// Above bankfull the search raises the floodplain depth by centimetres: the
+// same depths as ever where it ends, and a stop naming the reach and the day
+// where no depth can carry the water. An infinite inflow, a channel without
+// slope and a volume of a drainage area of 1e20 km2 hung the run.
+TEST_F(ChannelTest, TheFloodplainSearchEndsOrStopsNamingTheReachAndDay) {
+    const float bankfull = phi(5, 1) * 86400.0f;
+    // The centimetre steps worked out here: the depth, area and perimeter
+    // the search must give, to the last bit.
+    const auto stepped = [](float volume) {
+        const float side = chside(1);
+        const float perimeter0 = 2.0f * ch_d(1) * std::sqrt(1.0f + side * side) + phi(6, 1);
+        float e = 0.0f, area = 0.0f, perimeter = 0.0f, rate = 0.0f;
+        do {
+            e += 0.01f;
+            area = phi(1, 1) + (5.0f * ch_w(2, 1) + 4.0f * e) * e;
+            perimeter = perimeter0 + 4.0f * ch_w(2, 1) + 2.0f * e * channel::floodplain_side;
+            rate = qman(area, area / perimeter, ch_n(2, 1), ch_s(2, 1));
+        } while (volume / (rate * 3600.0f) > 24.0f);
+        return std::vector<float>{ch_d(1) + e, area, perimeter};
+    };
+    for (const float times : {1.5f, 3.0f, 1000.0f, 1.0e6f}) {
+        SCOPED_TRACE(times);
+        rchstor(1) = 0.0f;
+        const channel::DayFlow flow = channel::depth_search(1, times * bankfull);
+        const std::vector<float> expected = stepped(times * bankfull);
+        EXPECT_EQ(rchdep, expected[0]);
+        EXPECT_EQ(rcharea, expected[1]);
+        EXPECT_EQ(flow.perimeter, expected[2]);
+        EXPECT_GT(rchdep, 1.0f);
+    }
+
+    const std::string where = "tavisk: reach 1, day 100 of 2001: ";
+    rchstor(1) = 0.0f;
+    EXPECT_EQ(stop_message([] { channel::depth_search(1, std::numeric_limits<float>::infinity()); }),
+              where + "the day's water of the reach (inflow inf m3, storage 0 m3) is not a finite number");
+    EXPECT_EQ(stop_message([] { channel::depth_search(1, std::numeric_limits<float>::quiet_NaN()); })
+                  .rfind(where + "the day's water of the reach (inflow nan m3", 0),
+              0u);
+    const std::string none = where + "no floodplain depth up to 262144 m carries the day's ";
+    EXPECT_EQ(stop_message([] { channel::depth_search(1, 1.0e30f); }).rfind(none + "1e+30 m3 of water", 0), 0u);
+    ch_s(2, 1) = 0.0f;  // no slope: no depth carries any flow
+    phi(5, 1) = 0.0f;
+    EXPECT_EQ(stop_message([] { channel::depth_search(1, 1000.0f); }).rfind(none + "1000 m3 of water", 0), 0u);
 }
 
 // On the first day of the run the Muskingum step adds a start-up release

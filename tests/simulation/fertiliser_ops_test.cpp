@@ -3,15 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "land_ops_fixture.hpp"
+#include "platform/stop.hpp"
 #include "simulation/simulation.hpp"
 
 namespace tavisk::testing {
 namespace {
 
 using namespace tavisk::parm;
+
+template <class F>
+std::string stop_message(F&& f) {
+    try {
+        f();
+    } catch (const RunStopped& stopped) {
+        return stopped.message();
+    }
+    return "no stop";
+}
 
 class FertiliserOps : public LandOpsTest {
 protected:
@@ -292,6 +304,46 @@ TEST_F(FertiliserOps, PesticideGoesToFoliageSurfaceOrTheLayerOfItsDepth) {
         EXPECT_NEAR(wshd_pstap(1), 4.0f, 1e-5f);  // what was placed, weighted by 0.5
         EXPECT_EQ(npest(1), 2);
     }
+}
+
+// Past the last slot of the schedule there is nothing to apply; the slot
+// after the four a schedule holds was read outside the array.
+TEST_F(FertiliserOps, APesticideOperationPastTheScheduledSlotsAppliesNothing) {
+    nope(3) = 1;
+    ap_ef(3) = 1.0f;
+    for (int slot = 1; slot <= ipest.extent(2); ++slot) {
+        ipest(1, slot, 1) = 3;
+        pst_kg(1, slot, 1) = 1.0f;
+    }
+    npest(1) = 1;
+    for (int call = 1; call <= ipest.extent(2) + 2; ++call) apply();
+    EXPECT_NEAR(plt_pst(1, 1) + sol_pst(1, 1, 1), static_cast<float>(ipest.extent(2)), 1e-5f);
+    EXPECT_EQ(npest(1), ipest.extent(2) + 1);
+}
+
+// An index check that fails stops the run as an internal fault, and says
+// where the simulation was.
+TEST_F(FertiliserOps, AFailedIndexCheckNamesTheDayAndTheUnitOfTheCommand) {
+    nbyr = 2;
+    i = 100;
+    const struct {
+        std::int32_t code;
+        const char* place;
+    } cases[] = {
+        {1, " (day 100 of 2001, subbasin 1, HRU 2)"},
+        {2, " (day 100 of 2001, reach 1)"},
+        {3, " (day 100 of 2001, reservoir 1)"},
+        {0, " (day 100 of 2001)"},
+    };
+    for (const auto& c : cases) {
+        icode = c.code;
+        ihru = 2;
+        EXPECT_EQ(stop_message([] { (void)nope(mpdb + 1); }),
+                  "tavisk: internal fault: index " + std::to_string(mpdb + 1) + " of array 'nope' is outside its range 1 to " +
+                      std::to_string(mpdb) + c.place);
+    }
+    curyr = 0;  // while the project is read: no day
+    EXPECT_EQ(stop_message([] { (void)nope(0); }), "tavisk: internal fault: index 0 of array 'nope' is outside its range 1 to 10");
 }
 
 TEST_F(FertiliserOps, SweepingLowersTheBuildUpToWhatIsLeft) {

@@ -55,16 +55,16 @@ TEST(HruViews, OutOfRangeStopsTheRunWhenMade) {
     FArray<float, 2> sol_z;
     sol_z.allocate("test", "sol_z", 10, 3);
     EXPECT_EQ(stop_message([&] { HruColumn view(sol_z, 11, 1); }),
-              "index 11 of array 'sol_z' (dimension 1) is outside its range 1 to 10");
+              "tavisk: internal fault: index 11 of array 'sol_z' (dimension 1) is outside its range 1 to 10");
     EXPECT_EQ(stop_message([&] { HruColumn view(sol_z, 2, 4); }),
-              "index 4 of array 'sol_z' (dimension 2) is outside its range 1 to 3");
+              "tavisk: internal fault: index 4 of array 'sol_z' (dimension 2) is outside its range 1 to 3");
     EXPECT_EQ(stop_message([&] { HruColumn view(sol_z, 0, 3); }), "no stop");
 
     FArray<float, 2> hhsubp;
     hhsubp.allocate("test", "hhsubp", 5, 24);
     EXPECT_EQ(stop_message([&] { HruRow view(hhsubp, 25, 1); }),
-              "index 25 of array 'hhsubp' (dimension 2) is outside its range 1 to 24");
+              "tavisk: internal fault: index 25 of array 'hhsubp' (dimension 2) is outside its range 1 to 24");
     EXPECT_EQ(stop_message([&] { HruRow view(hhsubp, 24, 6); }),
-              "index 6 of array 'hhsubp' (dimension 1) is outside its range 1 to 5");
+              "tavisk: internal fault: index 6 of array 'hhsubp' (dimension 1) is outside its range 1 to 5");
 }
 
