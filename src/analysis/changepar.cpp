@@ -106,9 +106,10 @@ void change_basin(std::int32_t code, double x, std::int32_t method, Clamp& clamp
     if (value == nullptr) return;
     chngp(*value, x, method, clamp.bounds);
     if (code == 40) ascrv(0.5f, 0.95f, sno50cov, 0.95f, snocov1, snocov2);
-    // The subbasins melt at their own base temperature, which the subbasin
-    // reader took from the basin's where the subbasin gives none.
-    if (code == 37) follow_basin_smtmp();
+    // The subbasins melt and snow by their own factors and temperatures,
+    // which the subbasin reader took from the basin's where the subbasin
+    // gives none.
+    if (code >= 34 && code <= 37) follow_basin_snow();
 }
 
 // Every layer of the soil profile of HRU j.

@@ -83,10 +83,10 @@ void readcnst();
 // and, for each HRU, the HRU's own files; then the subbasin's weather
 // statistics, pond and water-use files.
 void readsub();
-// Gives the basin melt base temperature smtmp again to every subbasin that
-// took it when its file was read (one that gave its own keeps that), after
-// the basin value has changed.
-void follow_basin_smtmp();
+// Gives the basin snow parameters smfmx, smfmn, sftmp and smtmp again to
+// every subbasin that took them when its file was read (one that gave its own
+// value keeps that), after a basin value has changed.
+void follow_basin_snow();
 // HRU file (unit 108) and groundwater file (unit 110) of HRU `ihru`.
 void readhru();
 void readgw();

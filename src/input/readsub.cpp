@@ -2,6 +2,7 @@
 // channel, monthly climate-change adjustments and the list of HRUs, whose own
 // files are read here too.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -25,10 +26,33 @@ namespace {
 
 constexpr int sub_unit = 101;
 
-// Per subbasin number, whether its melt base temperature is the basin's
-// (the subbasin gave none of its own): a later change of the basin value,
-// as the parameter studies make after reading, must reach it too.
-std::vector<bool> melt_temperature_of_basin;
+// Per subbasin number, which of its snow parameters are the basin's (the
+// subbasin gave none of its own), in the order of the highest and lowest melt
+// factors, the snowfall temperature and the melt base temperature:
+// a later change of a basin value, as the parameter studies make after
+// reading, must reach them too.
+constexpr int snow_values = 4;
+std::vector<std::array<bool, snow_values>> snow_of_basin;
+
+// The subbasin's copy of snow parameter n.
+float& subbasin_snow(int n, std::int32_t sub) {
+    switch (n) {
+        case 0: return sub_smfmx(sub);
+        case 1: return sub_smfmn(sub);
+        case 2: return sub_sftmp(sub);
+        default: return sub_smtmp(sub);
+    }
+}
+
+// The basin value of snow parameter n, the subbasin's default.
+float basin_snow(int n) {
+    switch (n) {
+        case 0: return smfmx;
+        case 1: return smfmn;
+        case 2: return sftmp;
+        default: return smtmp;
+    }
+}
 
 void skip_record() {
     Text<1> ignored;
@@ -255,14 +279,14 @@ void readsub() {
     if (ch_s(1, sub) <= 0.0f) ch_s(1, sub) = 0.0001f;
     if (ch_n(1, sub) <= 0.005f) ch_n(1, sub) = 0.005f;
     if (ch_n(1, sub) >= 0.70f) ch_n(1, sub) = 0.70f;
-    if (sub_smfmx(sub) < 0.000001f) sub_smfmx(sub) = smfmx;
-    if (sub_smfmn(sub) < 0.000001f) sub_smfmn(sub) = smfmn;
-    if (sub_sftmp(sub) < 0.000001f) sub_sftmp(sub) = sftmp;
-    const bool basin_melt_temperature = sub_smtmp(sub) < 0.000001f;
-    if (basin_melt_temperature) sub_smtmp(sub) = smtmp;
-    if (melt_temperature_of_basin.size() <= static_cast<std::size_t>(sub))
-        melt_temperature_of_basin.resize(static_cast<std::size_t>(sub) + 1, false);
-    melt_temperature_of_basin[static_cast<std::size_t>(sub)] = basin_melt_temperature;
+    if (snow_of_basin.size() <= static_cast<std::size_t>(sub))
+        snow_of_basin.resize(static_cast<std::size_t>(sub) + 1, std::array<bool, snow_values>{});
+    for (int n = 0; n < snow_values; ++n) {
+        float& value = subbasin_snow(n, sub);
+        const bool of_basin = value < 0.000001f;
+        if (of_basin) value = basin_snow(n);
+        snow_of_basin[static_cast<std::size_t>(sub)][static_cast<std::size_t>(n)] = of_basin;
+    }
     if (sub_timp(sub) < 0.000001f) sub_timp(sub) = timp;
 
     // Elevation bands: fractions that are given must cover the subbasin.
@@ -292,10 +316,12 @@ void readsub() {
     io::close(sub_unit);
 }
 
-void follow_basin_smtmp() {
+void follow_basin_snow() {
     for (std::int32_t sub = 1; sub <= subtot; ++sub) {
         const auto at = static_cast<std::size_t>(sub);
-        if (at < melt_temperature_of_basin.size() && melt_temperature_of_basin[at]) sub_smtmp(sub) = smtmp;
+        if (at >= snow_of_basin.size()) continue;
+        for (int n = 0; n < snow_values; ++n)
+            if (snow_of_basin[at][static_cast<std::size_t>(n)]) subbasin_snow(n, sub) = basin_snow(n);
     }
 }
 

@@ -48,6 +48,28 @@ void empty_reservoir(std::int32_t j) {
     res_seci(j) = 0.0f;
 }
 
+// A reservoir left with 1 m3 or less at the end of the day has too little
+// water for the exchanges with its bed. The pesticide its water held and the
+// day's inflow were in the water that left and the puddle that is left: the
+// outflow takes its share, split between dissolved and sorbed by the
+// sediment of the outflow, and the puddle's share settles into the bed,
+// which keeps it. A reservoir that dried up without outflow settles all of it.
+void empty_reservoir_pesticide(std::int32_t j) {
+    respesti = solpesti + sorpesti;
+    const float held = lkpst_mass(j) + respesti;
+    const float water = res_vol(j) + resflwo;
+    const float outflow_share = water > 0.0f ? resflwo / water : 0.0f;
+    const float dissolved = 1.0f / (res_sed(j) * lkpst_koc(j) * 1000000.0f + 1.0f);
+    const float leaving = held * outflow_share;
+    solpesto = dissolved * leaving;
+    sorpesto = leaving - solpesto;
+    setlpst = held - leaving;
+    lkpst_mass(j) = 0.0f;
+    lkspst_mass(j) += setlpst;
+    lkpst_conc(j) = 0.0f;
+    lkspst_conc(j) = lkspst_mass(j) / (ressa * lkspst_act(j) * 10000.0f + 1.0f);
+}
+
 }  // namespace
 
 void resnut() {
@@ -130,8 +152,7 @@ void resnut() {
 void lakeq() {
     const std::int32_t j = inum1;
     if (!(res_vol(j) > 1.0f)) {
-        solpesto = 0.0f;
-        sorpesto = 0.0f;
+        empty_reservoir_pesticide(j);
         return;
     }
 

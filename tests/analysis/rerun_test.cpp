@@ -161,5 +161,33 @@ TEST_F(RerunTest, TheBasinMeltTemperatureReachesTheSubbasins) {
     EXPECT_LT(warm, 0.95f * cold);
 }
 
+// A parameter study of any basin snow parameter (highest and lowest melt
+// factor, snowfall and melt base temperature): the subbasins took the basin
+// value when the project was read, and each rerun's value reaches them.
+TEST_F(RerunTest, EachBasinSnowParameterReachesTheSubbasins) {
+    struct Case {
+        std::int32_t code;
+        float& (*subbasin)(std::int32_t);
+    };
+    const Case cases[] = {
+        {34, [](std::int32_t s) -> float& { return sub_smfmx(s); }},
+        {35, [](std::int32_t s) -> float& { return sub_smfmn(s); }},
+        {36, [](std::int32_t s) -> float& { return sub_sftmp(s); }},
+        {37, [](std::int32_t s) -> float& { return sub_smtmp(s); }},
+    };
+    static std::vector<std::int32_t> objects(max_objects, 0);
+    static const std::int32_t count = 0, method = 1;
+    std::int32_t number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        for (double x : {1.0, 3.0}) {
+            const std::string stopped =
+                message_if_stopped([&] { rerun(&x, 1, &c.code, objects.data(), &count, ++number, &method, 0); });
+            EXPECT_EQ(stopped, "");
+            for (int sub = 1; sub <= subtot; ++sub) EXPECT_EQ(c.subbasin(sub), static_cast<float>(x)) << sub;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavisk::testing

@@ -272,15 +272,58 @@ TEST_F(ReadsubTest, OnlyTheSubbasinsThatTookTheBasinMeltTemperatureFollowIt) {
     EXPECT_FLOAT_EQ(sub_smtmp(1), 0.5f);
     EXPECT_FLOAT_EQ(sub_smtmp(2), 2.0f);
     smtmp = 3.5f;
-    follow_basin_smtmp();
+    follow_basin_snow();
     EXPECT_FLOAT_EQ(sub_smtmp(1), 3.5f);
     EXPECT_FLOAT_EQ(sub_smtmp(2), 2.0f);
     // Read again as the basin's, it follows too.
     read(basin);
     smtmp = 4.0f;
-    follow_basin_smtmp();
+    follow_basin_snow();
     EXPECT_FLOAT_EQ(sub_smtmp(1), 4.0f);
     EXPECT_FLOAT_EQ(sub_smtmp(2), 4.0f);
+}
+
+// Each basin snow parameter a subbasin took follows a later change of the
+// basin value; one the subbasin gave itself stays its own.
+TEST_F(ReadsubTest, TheSubbasinsThatTookABasinSnowParameterFollowIt) {
+    struct Case {
+        const char* name;
+        const char* own_record;  // subbasin 2 gives its own value of this one only
+        float& basin;
+        float& (*subbasin)(std::int32_t);
+        float own;
+    };
+    const Case cases[] = {
+        {"smfmx", "  0.0030  50   3.000   0.000   0.000   0.000   0.500", smfmx,
+         [](std::int32_t s) -> float& { return sub_smfmx(s); }, 3.0f},
+        {"smfmn", "  0.0030  50   0.000   1.000   0.000   0.000   0.500", smfmn,
+         [](std::int32_t s) -> float& { return sub_smfmn(s); }, 1.0f},
+        {"sftmp", "  0.0030  50   0.000   0.000   1.500   0.000   0.500", sftmp,
+         [](std::int32_t s) -> float& { return sub_sftmp(s); }, 1.5f},
+        {"smtmp", "  0.0030  50   0.000   0.000   0.000   2.000   0.500", smtmp,
+         [](std::int32_t s) -> float& { return sub_smtmp(s); }, 2.0f},
+    };
+    isproj = 2;
+    subtot = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Subbasin own, basin;
+        own.record3 = c.own_record;
+        basin.record3 = "  0.0030  50   0.000   0.000   0.000   0.000   0.500";
+        c.basin = 0.75f;
+        i = 1;
+        nhru = 0;
+        read(basin);
+        i = 2;
+        nhru = 1;
+        read(own);
+        EXPECT_FLOAT_EQ(c.subbasin(1), 0.75f);
+        EXPECT_FLOAT_EQ(c.subbasin(2), c.own);
+        c.basin = 4.25f;
+        follow_basin_snow();
+        EXPECT_FLOAT_EQ(c.subbasin(1), 4.25f);
+        EXPECT_FLOAT_EQ(c.subbasin(2), c.own);
+    }
 }
 
 TEST_F(ReadsubTest, ElevationBandFractionsThatDoNotCoverTheSubbasinAreReported) {

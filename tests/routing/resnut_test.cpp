@@ -176,13 +176,59 @@ TEST_F(ReservoirQuality, LakePesticideBalances) {
     EXPECT_NEAR(lkpst_mass(1) + lkspst_mass(1) + reactw + volatpst + reactb + solpesto + sorpesto, again,
                 again * 1e-5f);
 
-    // A lake of 1 m3 or less passes no pesticide and keeps its masses.
+    // A lake left with 1 m3 sends on the outflow's share of what its water
+    // held and took in, and keeps nothing in the water.
     res_vol(1) = 1.0f;
-    const float water = lkpst_mass(1);
+    const float held = lkpst_mass(1) + 400.0f;
     lakeq();
-    EXPECT_EQ(solpesto + sorpesto, 0.0f);
-    EXPECT_EQ(lkpst_mass(1), water);
+    EXPECT_NEAR(solpesto + sorpesto, held * 50000.0f / 50001.0f, held * 1e-5f);
+    EXPECT_EQ(lkpst_mass(1), 0.0f);
 }
+
+// A reservoir left with 1 m3 or less holds no pesticide in its water over to
+// the next day: what the water held and the day's inflow leave in the share
+// of the water that left, the rest settles into the bed, and the reservoir's
+// pesticide books close.
+class EmptyReservoirPesticide : public ReservoirQuality, public ::testing::WithParamInterface<EmptyDay> {};
+
+TEST_P(EmptyReservoirPesticide, PassesTheDaysInflowOnWithItsOutflow) {
+    const EmptyDay c = GetParam();
+    res_vol(1) = c.volume_left;
+    resflwo = c.outflow;
+    res_sed(1) = 0.00005f;
+    lkpst_koc(1) = 0.02f;  // dissolved share 1 / (0.00005 x 0.02 x 10^6 + 1) = 1/2
+    lkpst_rea(1) = 0.007f;
+    lkpst_vol(1) = 0.01f;
+    lkpst_stl(1) = 1.0f;
+    lkspst_act(1) = 0.05f;
+    lkspst_rea(1) = 0.05f;
+    lkspst_bry(1) = 0.002f;
+    lkpst_mass(1) = 100.0f;
+    lkspst_mass(1) = 8000.0f;
+    solpesti = 300.0f;  // mg
+    sorpesti = 200.0f;
+    lakeq();
+    const float share = c.outflow_share;
+    EXPECT_FLOAT_EQ(respesti, 500.0f);
+    EXPECT_NEAR(solpesto, 600.0f * share * 0.5f, 1e-3f);
+    EXPECT_NEAR(sorpesto, 600.0f * share * 0.5f, 1e-3f);
+    EXPECT_NEAR(setlpst, 600.0f * (1.0f - share), 1e-3f);
+    EXPECT_EQ(lkpst_mass(1), 0.0f);
+    EXPECT_EQ(lkpst_conc(1), 0.0f);
+    // What was held and came in left, or lies in the bed.
+    const float after = lkpst_mass(1) + lkspst_mass(1) + reactw + volatpst + reactb + bury + solpesto + sorpesto;
+    EXPECT_NEAR(after, 8100.0f + respesti, 1e-2f);
+    EXPECT_TRUE(std::isfinite(lkspst_conc(1)));
+    EXPECT_FLOAT_EQ(lkspst_conc(1), lkspst_mass(1) / (ressa * 0.05f * 10000.0f + 1.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneCubicMetreOrLessLeft, EmptyReservoirPesticide,
+    ::testing::Values(EmptyDay{"emptied_by_its_outflow", 0.0f, 2.0e5f, 1.0f},
+                      EmptyDay{"a_puddle_left", 0.5f, 1.5f, 0.75f},
+                      EmptyDay{"one_cubic_metre_left", 1.0f, 3.0f, 0.75f},
+                      EmptyDay{"dried_up_without_outflow", 0.0f, 0.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<EmptyDay>& param_info) { return std::string(param_info.param.name); });
 
 // The reservoir bacteria die off at the temperature of the subbasin's air.
 TEST_F(ReservoirQuality, BacteriaDieOffInTheStoredAndTheEnteringWater) {
