@@ -180,6 +180,16 @@ void readfile() {
     if (idal > last_year_days)
         stop_at_record(cio_unit, "the last simulated day IDAL is " + std::to_string(idal) + ", but " + std::to_string(last_year) +
                                      " has " + std::to_string(last_year_days) + " days (0 ends the run on 31 December)");
+    // A one-year run that ends before it starts simulates no day and would
+    // still report completion.
+    if (nbyr == 1) {
+        const std::int32_t first_day = idaf > 0 ? idaf : 1;
+        const std::int32_t last_day = idal > 0 ? idal : last_year_days;
+        if (first_day > last_day)
+            stop_at_record(cio_unit, "the first simulated day IDAF (" + std::to_string(first_day) +
+                                         ") comes after the last simulated day IDAL (" + std::to_string(last_day) +
+                                         ") of the one simulated year: the run would simulate no day");
+    }
     open_named(fig_unit, fig_name);
 
     // Records 12 to 45: weather options, gauges, forecast, weather file names.
@@ -276,6 +286,13 @@ void readfile() {
     cio.line(57, "(a13)", calfile);
     cio.integer(59, iprint);
     cio.integer(60, nyskip);
+    // The average-annual values divide by the printed years, NBYR - NYSKIP:
+    // a negative count would divide by more years than were run, and no
+    // printed year leaves nothing to average.
+    if (nyskip < 0 || nyskip >= nbyr)
+        stop_at_record(cio_unit, "the number of warm-up years NYSKIP is " + std::to_string(nyskip) +
+                                     ": it must lie within 0 and " + std::to_string(nbyr - 1) +
+                                     ", below the number of simulated years NBYR (" + std::to_string(nbyr) + ")");
     cio.integer(61, ilog);
     cio.integer(62, iprp);
     cio.integer(63, iprs);
