@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -54,6 +55,8 @@ struct Unit {
     bool loaded = false;   // the file is open for reading as it is on disk
     bool pad = true;       // short records read as if padded with blanks
     bool missing = false;  // the file did not exist when it was opened (and was not written since)
+    std::string_view last;  // the record last returned, while it is in the buffer
+    bool noted = false;     // a reader has noted something about the file since it was opened
     // Writing: records not yet on disk.
     std::FILE* out = nullptr;
     std::string pending;
@@ -90,6 +93,7 @@ void flush(Unit& u) {
 void close_input(Unit& u) {
     if (u.in != nullptr) std::fclose(u.in);
     u.in = nullptr;
+    u.last = std::string_view();
     u.begin = u.end = 0;
     u.at_end = true;
     u.loaded = false;
@@ -97,6 +101,7 @@ void close_input(Unit& u) {
 
 // Back to the first record, with an empty buffer.
 void restart(Unit& u) {
+    u.last = std::string_view();
     u.begin = u.end = 0;
     u.at_end = u.in == nullptr;
     u.at_start = true;
@@ -122,12 +127,23 @@ void load(Unit& u) {
 // has nothing more.
 bool fill(Unit& u) {
     if (u.at_end) return false;
+    u.last = std::string_view();  // its bytes are about to move
     if (u.begin > 0) {
         std::memmove(u.buffer.data(), u.buffer.data() + u.begin, u.end - u.begin);
         u.end -= u.begin;
         u.begin = 0;
     }
-    if (u.end == u.buffer.size()) u.buffer.resize(u.buffer.size() * 2);  // a record longer than the buffer
+    if (u.end == u.buffer.size()) {
+        // A record longer than the buffer widens it, up to the longest line a
+        // file may hold: a file without line ends (a device of zeros, a
+        // binary file given by mistake) would otherwise take all memory.
+        if (u.buffer.size() >= max_record_length)
+            stop_run("tavisk: " + u.name + " line " + std::to_string(u.record + 1) + ": the line is longer than " +
+                         std::to_string(max_record_length) + " bytes (" + std::to_string(max_record_length >> 20) +
+                         " MiB), the longest line an input file may hold: is it a text file with line ends?",
+                     2);
+        u.buffer.resize(std::min(u.buffer.size() * 2, max_record_length));
+    }
     const std::size_t n = std::fread(u.buffer.data() + u.end, 1, u.buffer.size() - u.end, u.in);
     if (n == 0) {
         if (std::ferror(u.in) != 0) stop_run("tavisk: " + u.name + ": cannot read the file", 2);
@@ -269,6 +285,19 @@ bool next_record(int unit, std::string_view& record, bool carriage_return_ends) 
     u.begin += advance;
     ++u.record;
     record = std::string_view(begin, length);
+    u.last = record;
+    return true;
+}
+
+std::string_view last_record(int unit) {
+    Unit* u = find(unit);
+    return u == nullptr ? std::string_view() : u->last;
+}
+
+bool first_note(int unit) {
+    Unit* u = find(unit);
+    if (u == nullptr || u->noted) return false;
+    u->noted = true;
     return true;
 }
 
