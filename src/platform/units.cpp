@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +69,13 @@ struct Unit {
 std::unordered_map<int, std::unique_ptr<Unit>>& table() {
     static std::unordered_map<int, std::unique_ptr<Unit>> units;
     return units;
+}
+
+// The names of the files opened for reading since every unit was last
+// closed: the input files of the run so far.
+std::set<std::string, std::less<>>& names_read() {
+    static std::set<std::string, std::less<>> names;
+    return names;
 }
 
 Unit* find(int unit) {
@@ -178,6 +186,7 @@ void open_input(int unit, std::string_view name) {
     }
     auto u = std::make_unique<Unit>();
     u->name = std::string(name);
+    names_read().insert(u->name);
     load(*u);
     table()[unit] = std::move(u);
 }
@@ -254,7 +263,10 @@ void close_all() {
         close_input(*u);
     }
     units.clear();
+    names_read().clear();
 }
+
+bool opened_for_input(std::string_view name) { return names_read().count(name) != 0; }
 
 bool next_record(int unit, std::string_view& record) { return next_record(unit, record, false); }
 

@@ -28,8 +28,11 @@ bool is_open(int unit);
 std::string file_name(int unit);
 // Writes every buffered output record to its file.
 void flush_all();
-// Flushes and closes every open unit.
+// Flushes and closes every open unit, and forgets the names read.
 void close_all();
+// True when a file of this name was opened for reading since every unit was
+// last closed: an input file of the run.
+bool opened_for_input(std::string_view name);
 
 // ---- record access, for the read and write engines ----
 
