@@ -1,7 +1,9 @@
 #include "input/input_errors.hpp"
 
 #include <string>
+#include <vector>
 
+#include "platform/io.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 
@@ -15,7 +17,57 @@ std::string record_place(int unit, long line = 0) {
     return "tavisk: " + io::file_name(unit) + " line " + std::to_string(line) + ": ";
 }
 
+constexpr int summary_unit = 1;
+
+std::vector<std::string>& waiting_warnings() {
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+bool summary_open() { return io::is_open(summary_unit) && io::file_name(summary_unit) == "input.std"; }
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
 }  // namespace
+
+void warn_at_record(int unit, std::string_view what, long line) {
+    if (line <= 0) line = io::record_number(unit);
+    std::string warning = "WARNING: " + io::file_name(unit) + " line " + std::to_string(line) + ": " + std::string(what);
+    if (summary_open())
+        io::write_fmt(summary_unit, "(a)", warning);
+    else
+        waiting_warnings().push_back(std::move(warning));
+}
+
+void write_waiting_warnings() {
+    if (!summary_open()) return;
+    for (const std::string& warning : waiting_warnings()) io::write_fmt(summary_unit, "(a)", warning);
+    waiting_warnings().clear();
+}
+
+void forget_waiting_warnings() { waiting_warnings().clear(); }
+
+void note_passed_over(int unit) {
+    if (!io::first_note(unit)) return;
+    warn_at_record(unit,
+                   "the text of this line does not read as the values it should hold and is passed over: they keep "
+                   "their defaults (later lines of the file that are passed over are not reported)");
+}
+
+void warn_if_name_cut(int unit, int first_column, const Text<13>& name) {
+    const std::string_view record = io::last_record(unit);
+    const std::size_t first = static_cast<std::size_t>(first_column - 1);
+    const std::size_t after = first + 13;
+    if (record.size() <= after || blank(record[after - 1]) || blank(record[after])) return;
+    std::size_t begin = first;
+    while (begin < after && blank(record[begin])) ++begin;
+    std::size_t end = after;
+    while (end < record.size() && !blank(record[end])) ++end;
+    warn_at_record(unit, "the file name \"" + std::string(record.substr(begin, end - begin)) + "\" in columns " +
+                             std::to_string(first_column) + "-" + std::to_string(first_column + 12) +
+                             " is longer than its 13 characters: it is read as \"" + std::string(name.trimmed()) +
+                             "\"");
+}
 
 void stop_at_record(int unit, std::string_view what, long line) {
     stop_run(record_place(unit, line) + std::string(what), 2);

@@ -98,6 +98,7 @@ const char* output_command_kind(std::int32_t code) { return code == 9 ? "save fi
 Text<13> read_name() {
     Text<13> name;
     io::read_fmt(fig_unit, "(10x,a13)", name);
+    input_errors::warn_if_name_cut(fig_unit, 11, name);
     return name;
 }
 
@@ -326,6 +327,7 @@ struct Reader {
                 Text<13> reach_name;
                 Text<13> quality_name;
                 io::read_fmt(fig_unit, "(10x,2a13)", reach_name, quality_name);
+                input_errors::warn_if_name_cut(fig_unit, 24, quality_name);
                 i = n;
                 caps(reach_name);
                 caps(quality_name);
@@ -343,6 +345,7 @@ struct Reader {
                 Text<13> reservoir_name;
                 Text<13> quality_name;
                 io::read_fmt(fig_unit, "(10x,2a13)", reservoir_name, quality_name);
+                input_errors::warn_if_name_cut(fig_unit, 24, quality_name);
                 i = n;
                 caps(reservoir_name);
                 caps(quality_name);

@@ -19,6 +19,7 @@
 namespace tavisk {
 using namespace tavisk::parm;
 using input_errors::stop_at_record;
+using input_errors::warn_if_name_cut;
 
 namespace {
 
@@ -149,6 +150,7 @@ void create_output_files() {
 }  // namespace
 
 void readfile() {
+    input_errors::forget_waiting_warnings();
     io::open_input(cio_unit, "file.cio");
 
     // Records 1 to 63, as the layout that the count walks too (to record 53).
@@ -157,6 +159,7 @@ void readfile() {
     cio.lines(3, 5, "(20a4)", title.entries());
     Text<13> fig_name;
     cio.line(7, "(a13)", fig_name);
+    warn_if_name_cut(cio_unit, 1, fig_name);
     cio.integer(8, nbyr);
     // A run of no years simulates no day and would still end as completed;
     // fewer leave the year tables of the point sources and reservoirs
@@ -232,15 +235,24 @@ void readfile() {
     cio.integer(31, fcstyr);
     cio.integer(32, fcstday);
     cio.integer(33, fcstcycles);
-    for (int row = 0; row < 3; ++row)
+    // A name that runs past the last of the six fields of its row is cut.
+    for (int row = 0; row < 3; ++row) {
         cio.line(35 + row, "(6a13)", rfile.entries().subspan(6 * row, 6));
-    for (int row = 0; row < 3; ++row)
+        warn_if_name_cut(cio_unit, 66, rfile(6 * row + 6));
+    }
+    for (int row = 0; row < 3; ++row) {
         cio.line(39 + row, "(6a13)", tfile.entries().subspan(6 * row, 6));
+        warn_if_name_cut(cio_unit, 66, tfile(6 * row + 6));
+    }
     cio.line(42, "(a13)", slrfile);
+    warn_if_name_cut(cio_unit, 1, slrfile);
     cio.line(43, "(a13)", rhfile);
+    warn_if_name_cut(cio_unit, 1, rhfile);
     cio.line(44, "(a13)", wndfile);
+    warn_if_name_cut(cio_unit, 1, wndfile);
     Text<13> forecast_name;
     cio.line(45, "(a13)", forecast_name);
+    warn_if_name_cut(cio_unit, 1, forecast_name);
 
     // Rainfall steps of a day; 0 means daily rainfall.
     if (idt > 0) nstep = 1440 / idt;
@@ -270,9 +282,13 @@ void readfile() {
     // Records 46 to 53: basin file and databases.
     Text<13> basin_name;
     cio.line(47, "(a13)", basin_name);
+    warn_if_name_cut(cio_unit, 1, basin_name);
     open_named(basin_unit, basin_name);
     Text<13> database_names[5];
-    for (int k = 0; k < 5; ++k) cio.line(49 + k, "(a13)", database_names[k]);
+    for (int k = 0; k < 5; ++k) {
+        cio.line(49 + k, "(a13)", database_names[k]);
+        warn_if_name_cut(cio_unit, 1, database_names[k]);
+    }
     open_named(crop_unit, database_names[0]);
     open_named(till_unit, database_names[1]);
     open_named(pest_unit, database_names[2]);
@@ -311,11 +327,16 @@ void readfile() {
     Text<1> ignored;
     if (io::read_fmt_status(cio_unit, "(a1)", ignored) != io::iostat_end) {
         Text<13> name = atmofile;
-        if (io::read_fmt_status(cio_unit, "(a13)", name) == 0) atmofile = name;
+        if (io::read_fmt_status(cio_unit, "(a13)", name) == 0) {
+            atmofile = name;
+            warn_if_name_cut(cio_unit, 1, atmofile);
+        }
     }
     for (std::int32_t* option : {&iphr, &isto, &isol}) {
         std::int32_t value = *option;
-        if (io::read_list_status(cio_unit, value) == 0) *option = value;
+        const int status = io::read_list_status(cio_unit, value);
+        if (status == 0) *option = value;
+        if (status > 0) input_errors::note_passed_over(cio_unit);
     }
 
     if (isol == 1) {
@@ -329,6 +350,7 @@ void readfile() {
     count_selection(ipdhru, 20, mhru, itoth);
 
     create_output_files();
+    input_errors::write_waiting_warnings();
     io::close(cio_unit);
 }
 

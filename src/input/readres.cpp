@@ -50,7 +50,10 @@ void read_monthly_outflows(int reservoir) {
         float months[12];
         std::fill(std::begin(months), std::end(months), std::numeric_limits<float>::quiet_NaN());
         const int status = io::read_list_status(monthly_outflow_unit, std::span<float>(months));
-        if (status > 0) continue;
+        if (status > 0) {
+            input_errors::note_passed_over(monthly_outflow_unit);
+            continue;
+        }
         for (int month = 1; month <= 12; ++month)
             if (!std::isnan(months[month - 1])) res_out(reservoir, month, year) = months[month - 1] * seconds_per_day;
         if (status == io::iostat_end) break;
