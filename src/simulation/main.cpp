@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "analysis/analysis.hpp"
@@ -103,7 +104,9 @@ void kolv2005() {
 namespace {
 
 // The lock that a run holds on its project folder: two runs in one folder
-// would write the same output files at once and interleave their rows.
+// would write the same output files at once and interleave their rows. The
+// lock file is removed when the run ends; one left by a process that died
+// holds no lock and is taken over.
 constexpr const char* lock_file = "tavisk.lock";
 
 std::string working_folder() {
@@ -112,26 +115,42 @@ std::string working_folder() {
 }
 
 // Takes the folder's lock, or ends the process before any file is touched
-// when another run holds it. The lock goes with the process, however it ends.
+// when another run holds it.
 int lock_project_folder() {
-    const int descriptor = open(lock_file, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        std::fprintf(stderr, "tavisk: cannot create the lock file %s in the project folder %s: %s\n", lock_file,
-                     working_folder().c_str(), std::strerror(errno));
-        std::exit(2);
+    for (;;) {
+        const int descriptor = open(lock_file, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (descriptor < 0) {
+            std::fprintf(stderr, "tavisk: cannot create the lock file %s in the project folder %s: %s\n", lock_file,
+                         working_folder().c_str(), std::strerror(errno));
+            std::exit(2);
+        }
+        while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            if (error == EWOULDBLOCK)
+                std::fprintf(stderr,
+                             "tavisk: another run is using the project folder %s; this run stops without touching it\n",
+                             working_folder().c_str());
+            else
+                std::fprintf(stderr, "tavisk: cannot lock the project folder %s: %s\n", working_folder().c_str(),
+                             std::strerror(error));
+            std::exit(2);
+        }
+        // The run that held the lock may have removed the file between our
+        // open and our lock: then the lock is on a file without a name, and
+        // the folder's lock is a new file.
+        struct stat held {};
+        struct stat named {};
+        if (fstat(descriptor, &held) == 0 && stat(lock_file, &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return descriptor;
+        close(descriptor);
     }
-    while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        const int error = errno;
-        if (error == EWOULDBLOCK)
-            std::fprintf(stderr, "tavisk: another run is using the project folder %s; this run stops without touching it\n",
-                         working_folder().c_str());
-        else
-            std::fprintf(stderr, "tavisk: cannot lock the project folder %s: %s\n", working_folder().c_str(),
-                         std::strerror(error));
-        std::exit(2);
-    }
-    return descriptor;
+}
+
+void unlock_project_folder(int descriptor) {
+    unlink(lock_file);
+    close(descriptor);
 }
 
 // SIGTERM and SIGINT ask the run to stop at the end of the day; a second
@@ -185,14 +204,22 @@ extern "C" TAVISK_EXPORT void kolv2005_() {
     const int lock = lock_project_folder();
     {
         const StopSignals signals;
+        bool stopped_early = false;
+        int status = 0;
         try {
             tavisk::kolv2005();
         } catch (const tavisk::RunStopped& stopped) {
-            std::exit(finish(stopped));
+            stopped_early = true;
+            status = finish(stopped);
         } catch (const std::exception& failure) {
-            std::exit(finish(tavisk::RunStopped(std::string("tavisk: the run failed: ") + failure.what(), 1)));
+            stopped_early = true;
+            status = finish(tavisk::RunStopped(std::string("tavisk: the run failed: ") + failure.what(), 1));
+        }
+        if (stopped_early) {
+            unlock_project_folder(lock);
+            std::exit(status);
         }
         tavisk::io::flush_all();
     }
-    close(lock);
+    unlock_project_folder(lock);
 }

@@ -97,10 +97,15 @@ TEST_F(HostTest, SecondRunInTheSameFolderStopsWithoutTouchingIt) {
     EXPECT_NE(errors_.find(std::filesystem::canonical(project).string()), std::string::npos) << errors_;
     EXPECT_FALSE(std::filesystem::exists(project / "stdio.out"));
     EXPECT_FALSE(std::filesystem::exists(project / "output.hru"));
-    // Once the first run has ended, the folder is free again.
+    // Once the first run has ended, the folder is free again; a run leaves
+    // no lock file behind, whether it completes or stops.
     close(holder);
     EXPECT_EQ(run_host(project.string()), 0) << errors_;
     EXPECT_EQ(file_lines(project / "stdio.out").back(), " Execution successfully completed ");
+    EXPECT_FALSE(std::filesystem::exists(project / "tavisk.lock"));
+    std::filesystem::remove(project / "file.cio");
+    EXPECT_EQ(run_host(project.string()), 2) << errors_;
+    EXPECT_FALSE(std::filesystem::exists(project / "tavisk.lock"));
 }
 
 // A run asked to end by SIGTERM or SIGINT stops at the end of a day: every
