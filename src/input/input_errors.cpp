@@ -28,6 +28,18 @@ bool summary_open() { return io::is_open(summary_unit) && io::file_name(summary_
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
+// A name as the file is then opened: lower case, no blanks around it.
+std::string opened_form(std::string_view name) {
+    std::size_t begin = 0;
+    std::size_t end = name.size();
+    while (begin < end && blank(name[begin])) ++begin;
+    while (end > begin && blank(name[end - 1])) --end;
+    std::string text(name.substr(begin, end - begin));
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 }  // namespace
 
 void warn_at_record(int unit, std::string_view what, long line) {
@@ -63,7 +75,9 @@ void warn_if_name_cut(int unit, int first_column, const Text<13>& name) {
     while (begin < after && blank(record[begin])) ++begin;
     std::size_t end = after;
     while (end < record.size() && !blank(record[end])) ++end;
-    warn_at_record(unit, "the file name \"" + std::string(record.substr(begin, end - begin)) + "\" in columns " +
+    const std::string written(record.substr(begin, end - begin));
+    io::note_cut_name(opened_form(name.view()), written);
+    warn_at_record(unit, "the file name \"" + written + "\" in columns " +
                              std::to_string(first_column) + "-" + std::to_string(first_column + 12) +
                              " is longer than its 13 characters: it is read as \"" + std::string(name.trimmed()) +
                              "\"");
@@ -90,7 +104,10 @@ void refuse_record(int unit, std::string_view what, long line) {
 
 void stop_at_end(int unit, std::string_view needed) {
     const std::string name = io::file_name(unit);
-    if (io::file_missing(unit)) stop_run("tavisk: " + name + ": the file does not exist (needed " + std::string(needed) + ")", 2);
+    if (io::file_missing(unit))
+        stop_run("tavisk: " + name + ": the file does not exist (needed " + std::string(needed) + ")" +
+                     io::cut_name_note(name),
+                 2);
     if (io::record_number(unit) == 0) stop_run("tavisk: " + name + ": the file is empty (needed " + std::string(needed) + ")", 2);
     stop_run(record_place(unit, io::record_number(unit) + 1) + "the file ends before this line, which should hold " +
                  std::string(needed),

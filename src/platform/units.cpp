@@ -78,6 +78,12 @@ std::set<std::string, std::less<>>& names_read() {
     return names;
 }
 
+// The names that a reader cut to their field, by the name opened.
+std::unordered_map<std::string, std::string>& cut_names() {
+    static std::unordered_map<std::string, std::string> names;
+    return names;
+}
+
 Unit* find(int unit) {
     auto& units = table();
     auto it = units.find(unit);
@@ -264,6 +270,17 @@ void close_all() {
     }
     units.clear();
     names_read().clear();
+    cut_names().clear();
+}
+
+void note_cut_name(std::string_view opened, std::string_view written) {
+    cut_names()[std::string(opened)] = std::string(written);
+}
+
+std::string cut_name_note(std::string_view opened) {
+    const auto cut = cut_names().find(std::string(opened));
+    return cut == cut_names().end() ? std::string()
+                                    : "; the name was cut to 13 characters from \"" + cut->second + "\"";
 }
 
 bool opened_for_input(std::string_view name) { return names_read().count(name) != 0; }

@@ -33,6 +33,12 @@ void close_all();
 // True when a file of this name was opened for reading since every unit was
 // last closed: an input file of the run.
 bool opened_for_input(std::string_view name);
+// A reader cut the name `written` to `opened`, the name it opens: a message
+// that the file does not exist says so (until every unit is closed).
+void note_cut_name(std::string_view opened, std::string_view written);
+// "; the name was cut ..." for a name noted as cut, else empty: the end of a
+// message that a file does not exist.
+std::string cut_name_note(std::string_view opened);
 
 // ---- record access, for the read and write engines ----
 

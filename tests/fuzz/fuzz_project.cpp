@@ -6,6 +6,7 @@
 // message, within a time limit, and leaves no NaN or infinity in any file it
 // writes, unless the changed file itself spells a number that is not finite
 // as a 32-bit real (a NaN, an infinity, or a value past the largest real).
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <chrono>
@@ -108,16 +109,25 @@ void reset_store() {
     }
 }
 
-// A run that does not end at all is caught by the fuzzer's own time limit:
-// unless one is given, it is twice the limit of a run.
-void add_time_limit(int* argc, char*** argv) {
+// Options of the fuzzer that suit this target, unless they are given: a run
+// that does not end at all is caught by the fuzzer's own time limit, twice
+// the limit of a run; and the changes may be long from the start (a run
+// takes seconds under the sanitizers, too few for the input length to grow
+// at the fuzzer's usual pace).
+void add_options(int* argc, char*** argv) {
     static std::vector<char*> arguments;
-    static std::string limit = "-timeout=" + std::to_string(static_cast<int>(2 * run_limit_seconds));
+    static std::string options[] = {"-timeout=" + std::to_string(static_cast<int>(2 * run_limit_seconds)),
+                                    "-len_control=0"};
+    bool given[std::size(options)] = {};
     for (int k = 0; k < *argc; ++k) {
-        if (std::strncmp((*argv)[k], "-timeout=", 9) == 0) return;
         arguments.push_back((*argv)[k]);
+        for (std::size_t option = 0; option < std::size(options); ++option) {
+            const std::string& text = options[option];
+            if (std::strncmp((*argv)[k], text.c_str(), text.find('=') + 1) == 0) given[option] = true;
+        }
     }
-    arguments.push_back(limit.data());
+    for (std::size_t option = 0; option < std::size(options); ++option)
+        if (!given[option]) arguments.push_back(options[option].data());
     *argc = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     *argv = arguments.data();
@@ -126,7 +136,7 @@ void add_time_limit(int* argc, char*** argv) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    add_time_limit(argc, argv);
+    add_options(argc, argv);
     Project& demo = project();
     for (const auto& entry : fs::directory_iterator(TAVISK_DEMO_DIR)) {
         if (!entry.is_regular_file()) continue;
@@ -134,6 +144,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         demo.files[name] = file_text(entry.path());
         demo.names.push_back(name);
     }
+    // In name order, so that an input picks the same file on every machine.
+    std::sort(demo.names.begin(), demo.names.end());
     std::string pattern = (fs::temp_directory_path() / "tavisk-fuzz-project-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("tavisk-fuzz-project");

@@ -63,6 +63,20 @@ TEST_F(InputWarningsTest, FileNameLongerThanItsFieldIsNamedWithWhatWasRead) {
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_EQ(warnings[0].rfind(c.warning, 0), 0u) << warnings[0];
     }
+    // A cut name that names no file stops the run where the file is needed,
+    // saying that the name was cut.
+    copy_folder(demo_project());
+    set_line("file.cio", 47, "demo.bsn.2016-copy");
+    const std::string message = message_if_stopped([] {
+        getallo();
+        allocate_parms();
+        read_project();
+    });
+    EXPECT_NE(message.find("demo.bsn.2016: the file does not exist"), std::string::npos) << message;
+    EXPECT_NE(message.find("the name was cut to 13 characters from \"demo.bsn.2016-copy\""), std::string::npos)
+        << message;
+    io::close_all();
+    release_everything();
     // A name of exactly 13 characters, with its comment after a blank, is no
     // cut name; nor is the demo as it is.
     EXPECT_TRUE(warnings_with({{"demo.fig", {19, "          townwwtp.mon1 loads of the plant"}}}).empty());
