@@ -144,6 +144,7 @@ void readres() {
     read_half_year(records, oflowmn, 7, reservoir);
     records.values(res_rr(reservoir));
     records.fixed("(a)", monthly_file);
+    if (records.last_status() == 0) input_errors::warn_if_name_cut(reservoir_unit, 1, monthly_file);
     records.values(iflod1r(reservoir));
     records.values(iflod2r(reservoir));
     records.values(ndtargr(reservoir));
@@ -152,6 +153,7 @@ void readres() {
     records.heading();
     read_half_year(records, starg, 7, reservoir);
     records.fixed("(a)", daily_file);
+    if (records.last_status() == 0) input_errors::warn_if_name_cut(reservoir_unit, 1, daily_file);
     records.heading();
     read_half_year(records, wuresn, 1, reservoir);
     records.heading();

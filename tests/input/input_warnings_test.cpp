@@ -56,6 +56,9 @@ TEST_F(InputWarningsTest, FileNameLongerThanItsFieldIsNamedWithWhatWasRead) {
          "characters: it is read as \"outlet.lwq.ol\""},
         {"sub1.sub", 12, "sub1.wgn.statistics",
          "WARNING: sub1.sub line 12: the file name \"sub1.wgn.statistics\" in columns 1-13"},
+        {"outlet.res", 24, "outlet_monthly.out",
+         "WARNING: outlet.res line 24: the file name \"outlet_monthly.out\" in columns 1-13 is longer than its 13 "
+         "characters: it is read as \"outlet_monthl\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + " line " + std::to_string(c.line));
