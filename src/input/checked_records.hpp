@@ -3,6 +3,7 @@
 // records of the databases.
 #include <string_view>
 
+#include "input/input_errors.hpp"
 #include "platform/io.hpp"
 #include "platform/text.hpp"
 
@@ -39,9 +40,10 @@ public:
     int last_status() const noexcept { return status_; }
 
 private:
-    void note(int status) noexcept {
+    void note(int status) {
         status_ = status;
         if (status == io::iostat_end) ended_ = true;
+        if (status > 0) input_errors::note_passed_over(unit_);
     }
     int unit_;
     bool ended_ = false;

@@ -38,6 +38,27 @@ constexpr int fcst_unit = 12;
 // Highest operation code of a management file that the count looks at.
 constexpr int last_operation_code = 16;
 
+// Bounds of the counts that the input sets, so that a number mistyped in one
+// field cannot make the store ask for gigabytes. The HRU tables of fixed
+// capacity bound the HRUs; the other bounds are far above any basin model:
+// every storage location takes 3.3 kB of hydrograph storage, every rotation
+// year hundreds of bytes per HRU, and so on.
+constexpr std::int32_t max_hrus = snam.capacity;
+constexpr std::int32_t max_locations = 50000;
+constexpr std::int32_t max_years = 1000;
+constexpr std::int32_t max_rotation_years = 100;
+constexpr std::int32_t max_gauges = 10000;
+constexpr std::int32_t max_gauge_files = rfile.capacity;
+constexpr std::int32_t max_forecast_regions = 1000;
+
+// A count read from a record must not pass its bound.
+void check_bound(int unit, std::int32_t value, std::int32_t bound, const std::string& what, long line = 0) {
+    if (value > bound)
+        stop_at_record(unit, what + " is " + std::to_string(value) + ", more than the " + std::to_string(bound) +
+                                 " that a project may have",
+                       line);
+}
+
 void skip_record(int unit) {
     Text<1> ignored;
     io::read_fmt(unit, "(a1)", ignored);
@@ -65,16 +86,28 @@ FileCioCounts read_file_cio(bool forecast_wanted) {
     cio.lines(3, 5, "(20a4)", title.entries());
     cio.line(7, "(a13)", names.fig_name);
     cio.integer(8, myr);  // nbyr
+    check_bound(cio_unit, myr, max_years, "the number of simulated years NBYR");
     cio.integer(15, mstep);  // idt
-    cio.integer(18, nrgage);
-    cio.integer(19, nrtot);
-    cio.integer(20, nrgfil);
-    cio.integer(22, ntgage);
-    cio.integer(23, nttot);
-    cio.integer(24, ntgfil);
-    cio.integer(26, nstot);
-    cio.integer(28, nhtot);
-    cio.integer(30, nwtot);
+    const struct {
+        int record;
+        std::int32_t* count;
+        std::int32_t bound;
+        const char* what;
+    } gauge_counts[] = {
+        {18, &nrgage, max_gauge_files, "the number of precipitation files"},
+        {19, &nrtot, max_gauges, "the number of precipitation gauges"},
+        {20, &nrgfil, max_gauges, "the number of precipitation gauges of a file"},
+        {22, &ntgage, max_gauge_files, "the number of temperature files"},
+        {23, &nttot, max_gauges, "the number of temperature gauges"},
+        {24, &ntgfil, max_gauges, "the number of temperature gauges of a file"},
+        {26, &nstot, max_gauges, "the number of solar radiation gauges"},
+        {28, &nhtot, max_gauges, "the number of relative humidity gauges"},
+        {30, &nwtot, max_gauges, "the number of wind speed gauges"},
+    };
+    for (const auto& gauge : gauge_counts) {
+        cio.integer(gauge.record, *gauge.count);
+        check_bound(cio_unit, *gauge.count, gauge.bound, gauge.what);
+    }
     if (forecast_wanted) cio.line(45, "(a13)", names.forecast_name);
     for (int k = 0; k < 5; ++k) cio.line(49 + k, "(a13)", names.database_names[k]);
     return names;
@@ -89,6 +122,7 @@ std::int32_t scan_crop_database() {
         const int status = io::read_list_status(crop_unit, number);
         if (status == io::iostat_end) break;
         if (status != 0) number = 0;
+        check_bound(crop_unit, number, cpnm.capacity, "the crop number");
         bool complete = true;
         for (int k = 0; k < 4 && complete; ++k) {
             Text<1> ignored;
@@ -100,13 +134,15 @@ std::int32_t scan_crop_database() {
     return largest;
 }
 
-std::int32_t scan_numbered_database(int unit, std::string_view number_format, int records_per_entry) {
+std::int32_t scan_numbered_database(int unit, std::string_view number_format, int records_per_entry, int capacity,
+                                    const char* kind) {
     std::int32_t largest = 0;
     for (;;) {
         std::int32_t number = 0;
         const int status = io::read_fmt_status(unit, number_format, number);
         if (status == io::iostat_end) break;
         if (status != 0) number = 0;
+        check_bound(unit, number, capacity, std::string("the ") + kind + " number");
         bool complete = true;
         for (int k = 1; k < records_per_entry && complete; ++k) {
             Text<1> ignored;
@@ -145,6 +181,7 @@ std::int32_t read_management_header() {
     std::int32_t rotation_years = 0;
     record_layout::Walker header(mgt_unit, record_layout::management_file());
     header.integer(29, rotation_years);
+    check_bound(mgt_unit, rotation_years, max_rotation_years, "the number of rotation years");
     header.pass_all();
     return rotation_years;
 }
@@ -236,6 +273,11 @@ std::int32_t read_subbasin_header() {
     header.integer(53, hru_count);
     if (hru_count < 0)
         stop_at_record(sub_unit, "the number of HRUs is " + std::to_string(hru_count) + "; it cannot be negative");
+    // The HRU tables of fixed capacity hold so many HRUs and no more.
+    if (hru_count > max_hrus - mhru)
+        stop_at_record(sub_unit, "the project has more HRUs than this build holds (" + std::to_string(max_hrus) +
+                                     "): the " + std::to_string(hru_count) + " HRUs of this subbasin bring the count from " +
+                                     std::to_string(mhru) + " past it");
     return hru_count;
 }
 
@@ -257,6 +299,7 @@ void scan_configuration() {
         if (command.code < 0)
             stop_at_record(fig_unit, "command code " + std::to_string(command.code) +
                                          " is not a command: codes run from 0 (the end of the list) upwards");
+        check_bound(fig_unit, command.location, max_locations, "output location");
         Text<13> name;
         switch (command.code) {
             case 1:
@@ -310,6 +353,7 @@ void scan_forecast(Text<13>& name) {
         skip_record(fcst_unit);
         std::int32_t region = 0;
         io::read_fmt(fcst_unit, "(i6)", region);
+        check_bound(fcst_unit, region, max_forecast_regions, "the forecast region number");
         largest = std::max(largest, region);
         skip_records(fcst_unit, 10);
     }
@@ -340,10 +384,10 @@ void count_project(bool first_count) {
     mrecc = mrecd = mrech = mrecm = mrecy = mtran = nsave = nauto = mcrdb = 0;
 
     mcrdb = std::max(1, scan_crop_database());
-    mudb = std::max(1, scan_numbered_database(urban_unit, "(i3)", 2));
-    mfdb = std::max(1, scan_numbered_database(fert_unit, "(i4)", 1));
-    mpdb = std::max(1, scan_numbered_database(pest_unit, "(i3)", 1));
-    mtil = std::max(1, scan_numbered_database(till_unit, "(i4)", 1));
+    mudb = std::max(1, scan_numbered_database(urban_unit, "(i3)", 2, urbname.capacity, "urban land type"));
+    mfdb = std::max(1, scan_numbered_database(fert_unit, "(i4)", 1, fertnm.capacity, "fertiliser"));
+    mpdb = std::max(1, scan_numbered_database(pest_unit, "(i3)", 1, pname.capacity, "pesticide"));
+    mtil = std::max(1, scan_numbered_database(till_unit, "(i4)", 1, tillnm.capacity, "tillage operation"));
 
     if (first_count) {
         pstflg.allocate("getallo", "pstflg", mpdb);

@@ -4,6 +4,7 @@
 
 #include "input/checked_records.hpp"
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
@@ -43,6 +44,7 @@ void readatmodep() {
         // A line that cannot be read gives the subbasin no ammonium and the
         // nitrate of a subbasin whose value is missing.
         if (status > 0) {
+            input_errors::note_passed_over(deposition_unit);
             ammonium = 0.0f;
             nitrate = 0.0f;
         }

@@ -75,6 +75,7 @@ void readbsn() {
     check_choice(ipet, 3, "the potential evapotranspiration method IPET",
                  "0 (Priestley-Taylor), 1 (Penman-Monteith), 2 (Hargreaves) or 3 (daily values read from the file of the next line)");
     io::read_fmt(basin_unit, "(a)", petfile);
+    input_errors::warn_if_name_cut(basin_unit, 1, petfile);
     if (ipet == 3 && petfile.is_blank())
         input_errors::stop_at_record(basin_unit, "the potential evapotranspiration method IPET 3 reads daily values from the file "
                                                  "named on this line, but the name is blank");
@@ -148,6 +149,7 @@ void readbsn() {
     check_choice(iwq, 2, "the in-stream water quality option IWQ",
                  "0 (none), 1 (in-stream kinetics) or 2 (the same kinetics with the reach's own water temperature)");
     io::read_fmt(basin_unit, "(a)", wwqfile);
+    input_errors::warn_if_name_cut(basin_unit, 1, wwqfile);
     io::read_list(basin_unit, trnsrch);
     // The deep-aquifer share of the transmission losses; the rest goes to the
     // bank storage, which a share outside 0 to 1 would leave negative or fill

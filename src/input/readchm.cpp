@@ -57,6 +57,7 @@ void readchm() {
             io::close(chm_unit);
             return;
         }
+        if (status > 0) input_errors::note_passed_over(chm_unit);
     }
     for (int record = 8; record <= 11; ++record) {
         if (io::read_fmt_status(chm_unit, "(a)", ignored) < 0) {
@@ -74,6 +75,7 @@ void readchm() {
         float in_soil = 0.0f;
         float enrichment = 0.0f;
         const int status = io::read_list_status(chm_unit, number, on_foliage, in_soil, enrichment);
+        if (status > 0) input_errors::note_passed_over(chm_unit);
         // A value that cannot be read ends its record, and the end of the file
         // ends the reading; the values read before either count, so that a
         // pesticide whose number was read is in use as the counting pass found.

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "input/checked_records.hpp"
 #include "input/config_line.hpp"
@@ -54,9 +55,50 @@ constexpr int transfer_slots = 100;
 using config_line::Command;
 using input_errors::stop_at_record;
 
+// Files that every run writes, or that the analysis methods read and write
+// under their own names: no save command may write into one of them.
+constexpr const char* run_files[] = {
+    "stdio.out",   "input.std",   "output.std",  "output.hru",  "output.wtr",  "output.pst", "output.sub",
+    "output.rch",  "output.rsv",  "output.sed",  "hourq.out",   "rch.dat",     "hru.dat",    "sub.dat",
+    "rsv.dat",     "hyd.out",     "chan.deg",    "temp",        "kolv.qst",    "soilst.out", "tempvel.out",
+    "output2.std", "output2.rch", "output2.hru", "output2.rsv", "output.sol",  "tavisk.lock"};
+constexpr const char* analysis_files[] = {
+    "changepar.dat", "objmet.dat",   "responsmet.dat", "sensin.dat",      "goodpar.out",   "SGgoodpar.out",
+    "batchobjf.out", "batchpar.out", "batchrespons.out", "lathyppar.out", "maxval.out",    "minval.out",
+    "oatpar.out",    "objf.out",     "respons.out",    "sensobjf.out",    "sensout.out",   "senspar.out",
+    "sensrespons.out", "sensresult.out", "vaores.dat"};
+
+bool is_run_file(const std::string& file) {
+    for (const char* name : run_files)
+        if (file == name) return true;
+    if (iclb > 0)
+        for (const char* name : analysis_files)
+            if (file == name) return true;
+    // The files of the output points, autocal1.out to autocal70.out.
+    for (int point = 1; point <= last_output_point; ++point)
+        if (file == "autocal" + std::to_string(point) + ".out") return true;
+    return false;
+}
+
+// An input file of the project: read so far, or a measured-weather or
+// deposition file that the master file names and the run reads later.
+bool is_project_input(const std::string& file) {
+    if (io::opened_for_input(file)) return true;
+    for (int k = 1; k <= nrgage && k <= rfile.capacity; ++k)
+        if (rfile(k).trimmed() == file) return true;
+    for (int k = 1; k <= ntgage && k <= tfile.capacity; ++k)
+        if (tfile(k).trimmed() == file) return true;
+    for (const Text<13>* name : {&slrfile, &rhfile, &wndfile, &petfile, &atmofile})
+        if (name->trimmed() == file) return true;
+    return false;
+}
+
+const char* output_command_kind(std::int32_t code) { return code == 9 ? "save file" : "save-concentration file"; }
+
 Text<13> read_name() {
     Text<13> name;
     io::read_fmt(fig_unit, "(10x,a13)", name);
+    input_errors::warn_if_name_cut(fig_unit, 11, name);
     return name;
 }
 
@@ -88,6 +130,27 @@ struct Reader {
     std::set<int> units_in_use;    // units of the files that stay open
     std::map<std::int32_t, long> subbasin_lines;  // line of each subbasin number's command
 
+    // The files of the save and save-concentration commands, by name: the
+    // code, number and line of the first command that names each.
+    struct OutputCommand {
+        std::int32_t code;
+        std::int32_t number;
+        long line;
+    };
+    std::map<std::string, OutputCommand> output_files;
+    // Their files are created, in command order, once the whole configuration
+    // is read: a command further down may name an input file that a save
+    // file of the same name would have emptied before it was read.
+    struct PendingOutput {
+        int unit;
+        std::string name;
+        std::int32_t code;
+        std::int32_t number;
+        std::int32_t dated;
+        long line;
+    };
+    std::vector<PendingOutput> pending_outputs;
+
     // Stops the run on the command's line: the reads of its file name and of
     // the files it names may have moved the unit on since.
     [[noreturn]] void stop_at_command(const std::string& what) const { stop_at_record(fig_unit, what, line); }
@@ -104,17 +167,10 @@ struct Reader {
 
     // A file that stays open for the run must have its unit to itself: a
     // second file on the same unit would take the first one's place and its
-    // writer or reader would use the wrong file.
-    // Two save commands may name one file under one number: the second open
-    // keeps the connection and both write into that file. Two readers of one
-    // file would split its records, so inlets never share.
-    enum class Sharing { none, same_file };
-    void claim_unit(int unit, const Text<13>& name, const char* what, std::int32_t number,
-                    Sharing sharing = Sharing::none) {
+    // writer or reader would use the wrong file. Two readers of one file
+    // would split its records, so inlets never share.
+    void claim_unit(int unit, const Text<13>& name, const char* what, std::int32_t number) {
         const std::string file(name.trimmed());
-        if (sharing == Sharing::same_file && units_in_use.count(unit) != 0 && io::is_open(unit) &&
-            io::file_name(unit) == file)
-            return;
         if (units_in_use.count(unit) != 0)
             stop_at_command(std::string(what) + " number " + std::to_string(number) +
                             " is given to an earlier command of the same kind");
@@ -122,6 +178,52 @@ struct Reader {
             stop_at_command(std::string(what) + " number " + std::to_string(number) + " would share unit " +
                             std::to_string(unit) + " with " + io::file_name(unit));
         units_in_use.insert(unit);
+    }
+
+    // The file of a save or save-concentration command: a bare file name in
+    // the project folder that no other file of the run has. Two commands of
+    // one code and number may name one file and share its unit.
+    void claim_output_file(const Command& command, Text<13> name, int unit, std::int32_t dated) {
+        const char* what = output_command_kind(command.code);
+        const std::int32_t n = command.arg1;
+        caps(name);
+        const std::string file(name.trimmed());
+        const std::string named = std::string(what) + " number " + std::to_string(n) + " names \"" + file + "\"";
+        if (file.empty()) stop_at_command(std::string(what) + " number " + std::to_string(n) + " names no file");
+        if (file.find('/') != std::string::npos || file == "." || file == "..")
+            stop_at_command(named + ": a save file must be a bare file name, without a folder, and is written into "
+                                    "the project folder");
+        if (const auto earlier = output_files.find(file); earlier != output_files.end()) {
+            if (earlier->second.code != command.code || earlier->second.number != n)
+                stop_at_command(named + ", the file of " + output_command_kind(earlier->second.code) + " number " +
+                                std::to_string(earlier->second.number) + " (line " +
+                                std::to_string(earlier->second.line) + "): each file holds one command's records");
+        } else {
+            if (is_run_file(file)) stop_at_command(named + ", a file that the run writes itself");
+            if (is_project_input(file)) stop_at_command(named + ", an input file of the project, which it would overwrite");
+            claim_unit(unit, name, what, n);
+            output_files[file] = {command.code, n, line};
+        }
+        pending_outputs.push_back({unit, file, command.code, n, dated, line});
+    }
+
+    // Creates the files of the save commands with their headings, after a
+    // last look for an input file of the same name that a later command read.
+    void create_output_files() {
+        for (const PendingOutput& output : pending_outputs)
+            if (is_project_input(output.name))
+                stop_at_record(fig_unit,
+                               std::string(output_command_kind(output.code)) + " number " +
+                                   std::to_string(output.number) + " names \"" + output.name +
+                                   "\", an input file of the project, which it would overwrite",
+                               output.line);
+        for (const PendingOutput& output : pending_outputs) {
+            io::open_output(output.unit, output.name);
+            if (output.code == 9)
+                write_save_heading(output.unit, output.dated);
+            else
+                write_concentration_heading(output.unit);
+        }
     }
 
     // The file name of an inlet command, as written. The inlet number must
@@ -238,6 +340,7 @@ struct Reader {
                 Text<13> reach_name;
                 Text<13> quality_name;
                 io::read_fmt(fig_unit, "(10x,2a13)", reach_name, quality_name);
+                input_errors::warn_if_name_cut(fig_unit, 24, quality_name);
                 i = n;
                 caps(reach_name);
                 caps(quality_name);
@@ -255,6 +358,7 @@ struct Reader {
                 Text<13> reservoir_name;
                 Text<13> quality_name;
                 io::read_fmt(fig_unit, "(10x,2a13)", reservoir_name, quality_name);
+                input_errors::warn_if_name_cut(fig_unit, 24, quality_name);
                 i = n;
                 caps(reservoir_name);
                 caps(quality_name);
@@ -314,10 +418,7 @@ struct Reader {
                 Text<13> name = read_name();
                 if (n >= 1 && n <= last_save_file) {
                     require_location(command.location, "saved location");
-                    caps(name);
-                    claim_unit(save_base + n, name, "save file", n, Sharing::same_file);
-                    io::open_output(save_base + n, name.trimmed());
-                    write_save_heading(save_base + n, command.arg3);
+                    claim_output_file(command, name, save_base + n, command.arg3);
                 }
                 break;
             }
@@ -347,11 +448,7 @@ struct Reader {
                     if (command.arg2 == 2 || command.arg2 == 3)
                         require(n, nsave, "save-concentration file number",
                                 "monthly and yearly means are kept for as many files as save commands were counted");
-                    caps(name);
-                    const int unit = concentration_unit(n);
-                    claim_unit(unit, name, "save-concentration file", n, Sharing::same_file);
-                    io::open_output(unit, name.trimmed());
-                    write_concentration_heading(unit);
+                    claim_output_file(command, name, concentration_unit(n), 0);
                 }
                 break;
             }
@@ -460,6 +557,7 @@ void readfig() {
         if (command.code > 16) continue;
         reader.carry_out(command);
     }
+    reader.create_output_files();
     reader.require_numbered_subbasins();
     detail::require_reservoir_subbasins(subtot);
     if (isproj == 2) project_adjustments();

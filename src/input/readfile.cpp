@@ -19,6 +19,7 @@
 namespace tavisk {
 using namespace tavisk::parm;
 using input_errors::stop_at_record;
+using input_errors::warn_if_name_cut;
 
 namespace {
 
@@ -149,6 +150,7 @@ void create_output_files() {
 }  // namespace
 
 void readfile() {
+    input_errors::forget_waiting_warnings();
     io::open_input(cio_unit, "file.cio");
 
     // Records 1 to 63, as the layout that the count walks too (to record 53).
@@ -157,6 +159,7 @@ void readfile() {
     cio.lines(3, 5, "(20a4)", title.entries());
     Text<13> fig_name;
     cio.line(7, "(a13)", fig_name);
+    warn_if_name_cut(cio_unit, 1, fig_name);
     cio.integer(8, nbyr);
     // A run of no years simulates no day and would still end as completed;
     // fewer leave the year tables of the point sources and reservoirs
@@ -180,6 +183,16 @@ void readfile() {
     if (idal > last_year_days)
         stop_at_record(cio_unit, "the last simulated day IDAL is " + std::to_string(idal) + ", but " + std::to_string(last_year) +
                                      " has " + std::to_string(last_year_days) + " days (0 ends the run on 31 December)");
+    // A one-year run that ends before it starts simulates no day and would
+    // still report completion.
+    if (nbyr == 1) {
+        const std::int32_t first_day = idaf > 0 ? idaf : 1;
+        const std::int32_t last_day = idal > 0 ? idal : last_year_days;
+        if (first_day > last_day)
+            stop_at_record(cio_unit, "the first simulated day IDAF (" + std::to_string(first_day) +
+                                         ") comes after the last simulated day IDAL (" + std::to_string(last_day) +
+                                         ") of the one simulated year: the run would simulate no day");
+    }
     open_named(fig_unit, fig_name);
 
     // Records 12 to 45: weather options, gauges, forecast, weather file names.
@@ -222,15 +235,24 @@ void readfile() {
     cio.integer(31, fcstyr);
     cio.integer(32, fcstday);
     cio.integer(33, fcstcycles);
-    for (int row = 0; row < 3; ++row)
+    // A name that runs past the last of the six fields of its row is cut.
+    for (int row = 0; row < 3; ++row) {
         cio.line(35 + row, "(6a13)", rfile.entries().subspan(6 * row, 6));
-    for (int row = 0; row < 3; ++row)
+        warn_if_name_cut(cio_unit, 66, rfile(6 * row + 6));
+    }
+    for (int row = 0; row < 3; ++row) {
         cio.line(39 + row, "(6a13)", tfile.entries().subspan(6 * row, 6));
+        warn_if_name_cut(cio_unit, 66, tfile(6 * row + 6));
+    }
     cio.line(42, "(a13)", slrfile);
+    warn_if_name_cut(cio_unit, 1, slrfile);
     cio.line(43, "(a13)", rhfile);
+    warn_if_name_cut(cio_unit, 1, rhfile);
     cio.line(44, "(a13)", wndfile);
+    warn_if_name_cut(cio_unit, 1, wndfile);
     Text<13> forecast_name;
     cio.line(45, "(a13)", forecast_name);
+    warn_if_name_cut(cio_unit, 1, forecast_name);
 
     // Rainfall steps of a day; 0 means daily rainfall.
     if (idt > 0) nstep = 1440 / idt;
@@ -260,9 +282,13 @@ void readfile() {
     // Records 46 to 53: basin file and databases.
     Text<13> basin_name;
     cio.line(47, "(a13)", basin_name);
+    warn_if_name_cut(cio_unit, 1, basin_name);
     open_named(basin_unit, basin_name);
     Text<13> database_names[5];
-    for (int k = 0; k < 5; ++k) cio.line(49 + k, "(a13)", database_names[k]);
+    for (int k = 0; k < 5; ++k) {
+        cio.line(49 + k, "(a13)", database_names[k]);
+        warn_if_name_cut(cio_unit, 1, database_names[k]);
+    }
     open_named(crop_unit, database_names[0]);
     open_named(till_unit, database_names[1]);
     open_named(pest_unit, database_names[2]);
@@ -276,6 +302,13 @@ void readfile() {
     cio.line(57, "(a13)", calfile);
     cio.integer(59, iprint);
     cio.integer(60, nyskip);
+    // The average-annual values divide by the printed years, NBYR - NYSKIP:
+    // a negative count would divide by more years than were run, and no
+    // printed year leaves nothing to average.
+    if (nyskip < 0 || nyskip >= nbyr)
+        stop_at_record(cio_unit, "the number of warm-up years NYSKIP is " + std::to_string(nyskip) +
+                                     ": it must lie within 0 and " + std::to_string(nbyr - 1) +
+                                     ", below the number of simulated years NBYR (" + std::to_string(nbyr) + ")");
     cio.integer(61, ilog);
     cio.integer(62, iprp);
     cio.integer(63, iprs);
@@ -294,11 +327,16 @@ void readfile() {
     Text<1> ignored;
     if (io::read_fmt_status(cio_unit, "(a1)", ignored) != io::iostat_end) {
         Text<13> name = atmofile;
-        if (io::read_fmt_status(cio_unit, "(a13)", name) == 0) atmofile = name;
+        if (io::read_fmt_status(cio_unit, "(a13)", name) == 0) {
+            atmofile = name;
+            warn_if_name_cut(cio_unit, 1, atmofile);
+        }
     }
     for (std::int32_t* option : {&iphr, &isto, &isol}) {
         std::int32_t value = *option;
-        if (io::read_list_status(cio_unit, value) == 0) *option = value;
+        const int status = io::read_list_status(cio_unit, value);
+        if (status == 0) *option = value;
+        if (status > 0) input_errors::note_passed_over(cio_unit);
     }
 
     if (isol == 1) {
@@ -312,6 +350,7 @@ void readfile() {
     count_selection(ipdhru, 20, mhru, itoth);
 
     create_output_files();
+    input_errors::write_waiting_warnings();
     io::close(cio_unit);
 }
 

@@ -37,6 +37,7 @@ bool read_optional(float& target) {
     const int status = io::read_list_status(gw_unit, value);
     if (status < 0) return false;
     if (status == 0) target = value;
+    else input_errors::note_passed_over(gw_unit);
     return true;
 }
 

@@ -30,6 +30,7 @@ bool read_optional(float& target) {
     const int status = io::read_list_status(hru_unit, value);
     if (status < 0) return false;
     if (status == 0) target = value;
+    else input_errors::note_passed_over(hru_unit);
     return true;
 }
 

@@ -40,6 +40,7 @@ public:
             ended_ = true;
             return;
         }
+        if (status > 0) input_errors::note_passed_over(pnd_unit);
         target = status == 0 ? read_value : T(0);
     }
 

@@ -50,7 +50,10 @@ void read_monthly_outflows(int reservoir) {
         float months[12];
         std::fill(std::begin(months), std::end(months), std::numeric_limits<float>::quiet_NaN());
         const int status = io::read_list_status(monthly_outflow_unit, std::span<float>(months));
-        if (status > 0) continue;
+        if (status > 0) {
+            input_errors::note_passed_over(monthly_outflow_unit);
+            continue;
+        }
         for (int month = 1; month <= 12; ++month)
             if (!std::isnan(months[month - 1])) res_out(reservoir, month, year) = months[month - 1] * seconds_per_day;
         if (status == io::iostat_end) break;
@@ -141,6 +144,7 @@ void readres() {
     read_half_year(records, oflowmn, 7, reservoir);
     records.values(res_rr(reservoir));
     records.fixed("(a)", monthly_file);
+    if (records.last_status() == 0) input_errors::warn_if_name_cut(reservoir_unit, 1, monthly_file);
     records.values(iflod1r(reservoir));
     records.values(iflod2r(reservoir));
     records.values(ndtargr(reservoir));
@@ -149,6 +153,7 @@ void readres() {
     records.heading();
     read_half_year(records, starg, 7, reservoir);
     records.fixed("(a)", daily_file);
+    if (records.last_status() == 0) input_errors::warn_if_name_cut(reservoir_unit, 1, daily_file);
     records.heading();
     read_half_year(records, wuresn, 1, reservoir);
     records.heading();

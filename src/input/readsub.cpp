@@ -75,9 +75,11 @@ HruLine read_hru_line(bool with_flag) {
     if (with_flag)
         io::read_fmt(sub_unit, "(6a13,i4)", line.hru_file, line.mgt_file, line.sol_file, line.chm_file, line.gw_file,
                      line.ops_file, line.pothole_flag);
-    else
+    else {
         io::read_fmt(sub_unit, "(6a13)", line.hru_file, line.mgt_file, line.sol_file, line.chm_file, line.gw_file,
                      line.ops_file);
+        input_errors::warn_if_name_cut(sub_unit, 66, line.ops_file);
+    }
     return line;
 }
 
@@ -196,6 +198,7 @@ void readsub() {
     header.integer(11, iwgage(sub));
     check_gauge_column(iwgage(sub), "iwgage", wndsim == 1 && ipet == 1, std::min(nwtot, mrg), "wind speed");
     header.line(12, "(a13)", wgn_file);
+    input_errors::warn_if_name_cut(sub_unit, 1, wgn_file);
     caps(wgn_file);
     io::open_input(103, wgn_file.trimmed());
     header.integer(13, fcst_reg(sub));
@@ -212,9 +215,11 @@ void readsub() {
     header.real(28, ch_k(1, sub));
     header.real(29, ch_n(1, sub));
     header.line(31, "(a13)", pond_file);
+    input_errors::warn_if_name_cut(sub_unit, 1, pond_file);
     caps(pond_file);
     io::open_input(104, pond_file.trimmed());
     header.line(33, "(a13)", wus_file);
+    input_errors::warn_if_name_cut(sub_unit, 1, wus_file);
     caps(wus_file);
     io::open_input(105, wus_file.trimmed());
     header.real(35, co2(sub));

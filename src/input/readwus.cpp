@@ -4,6 +4,7 @@
 #include <span>
 
 #include "input/input.hpp"
+#include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/text.hpp"
@@ -22,7 +23,11 @@ void readwus() {
 
     // Each half-year record: six fields of 10 columns; a bad value ends its
     // record, the end of the file ends the reading.
-    auto read_half = [&](std::span<float> months) { return io::read_fmt_status(wus_unit, "(6f10.1)", months) >= 0; };
+    auto read_half = [&](std::span<float> months) {
+        const int status = io::read_fmt_status(wus_unit, "(6f10.1)", months);
+        if (status > 0) input_errors::note_passed_over(wus_unit);
+        return status >= 0;
+    };
     [&] {
         Text<1> ignored;
         for (int record = 1; record <= 3; ++record)

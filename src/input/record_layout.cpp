@@ -126,7 +126,8 @@ void Walker::require_record() const {
     if (!io::at_end(unit_)) return;
     const std::string name = io::file_name(unit_);
     const std::string what = layout_[static_cast<std::size_t>(next_ - 1)].name;
-    if (io::file_missing(unit_)) stop_run("tavisk: " + name + ": the file does not exist (needed " + what + ")", 2);
+    if (io::file_missing(unit_))
+        stop_run("tavisk: " + name + ": the file does not exist (needed " + what + ")" + io::cut_name_note(name), 2);
     stop_run("tavisk: " + name + " line " + std::to_string(io::record_number(unit_) + 1) +
                  ": the file ends before this line, which should hold " + what + " (record " +
                  std::to_string(next_) + ")",

@@ -113,7 +113,9 @@ std::string where(const RecordSource& source) {
 [[noreturn]] void stop_at_end(const RecordSource& source, std::size_t number) {
     const std::string what = number > 0 ? "item " + std::to_string(number) : std::string("the rest of the read");
     if (source.missing())
-        stop_run("tavisk: " + source.name() + ": the file does not exist (needed a record for " + what + ")", 2);
+        stop_run("tavisk: " + source.name() + ": the file does not exist (needed a record for " + what + ")" +
+                     io::cut_name_note(source.name()),
+                 2);
     if (source.line() == 0) stop_run("tavisk: " + source.name() + ": the file is empty (needed a record for " + what + ")", 2);
     // Name the line that was due, not the last one present.
     stop_run("tavisk: " + source.name() + " line " + std::to_string(source.line() + 1) +

@@ -1,5 +1,6 @@
 #include "platform/stop.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,8 @@ namespace {
 // A message goes to a terminal or a log: text taken from a damaged file may
 // hold any byte, so every byte outside printable ASCII (line ends between the
 // lines of a message aside) is written as \xHH, never passed on raw.
+volatile std::sig_atomic_t requested_signal = 0;
+
 std::string escaped(std::string_view message) {
     std::string out;
     out.reserve(message.size());
@@ -43,6 +46,21 @@ int finish_stopped_run(const RunStopped& stopped) {
     if (stopped.message().empty() || stopped.message().back() != '\n') std::fputc('\n', stderr);
     std::fflush(stderr);
     return stopped.status();
+}
+
+void request_stop(int signal_number) noexcept { requested_signal = signal_number; }
+
+int stop_requested() noexcept { return requested_signal; }
+
+void forget_stop_request() noexcept { requested_signal = 0; }
+
+void stop_on_request(std::string_view where) {
+    const int signal_number = requested_signal;
+    const char* name = signal_number == SIGTERM ? "SIGTERM" : signal_number == SIGINT ? "SIGINT" : nullptr;
+    stop_run("tavisk: the run was stopped by " +
+                 (name != nullptr ? std::string(name) : "signal " + std::to_string(signal_number)) + " at the end of " +
+                 std::string(where),
+             128 + signal_number);
 }
 
 }  // namespace tavisk

@@ -27,4 +27,15 @@ private:
 // open unit and writes the message to standard error. Returns the status.
 int finish_stopped_run(const RunStopped& stopped);
 
+// A request from outside to end the run (SIGTERM, SIGINT): the signal handler
+// only notes the signal; the day loop stops the run at the end of the day, so
+// that every table ends on a whole row and every unit is flushed.
+void request_stop(int signal_number) noexcept;
+// The signal that asked the run to stop, 0 when none did.
+int stop_requested() noexcept;
+void forget_stop_request() noexcept;
+// Stops the run for the signal noted, with status 128 + the signal number,
+// the status a shell gives a process ended by that signal.
+[[noreturn]] void stop_on_request(std::string_view where);
+
 }  // namespace tavisk

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +57,8 @@ struct Unit {
     bool pad = true;       // short records read as if padded with blanks
     bool missing = false;  // the file did not exist when it was opened (and was not written since)
     bool finite_reals = false;  // a project input file: its reads refuse a real that is not finite
+    std::string_view last;  // the record last returned, while it is in the buffer
+    bool noted = false;     // a reader has noted something about the file since it was opened
     // Writing: records not yet on disk.
     std::FILE* out = nullptr;
     std::string pending;
@@ -71,6 +75,19 @@ std::unordered_map<int, std::unique_ptr<Unit>>& table() {
 bool& project_input_mode() {
     static bool on = false;
     return on;
+}
+
+// The names of the files opened for reading since every unit was last
+// closed: the input files of the run so far.
+std::set<std::string, std::less<>>& names_read() {
+    static std::set<std::string, std::less<>> names;
+    return names;
+}
+
+// The names that a reader cut to their field, by the name opened.
+std::unordered_map<std::string, std::string>& cut_names() {
+    static std::unordered_map<std::string, std::string> names;
+    return names;
 }
 
 Unit* find(int unit) {
@@ -96,6 +113,7 @@ void flush(Unit& u) {
 void close_input(Unit& u) {
     if (u.in != nullptr) std::fclose(u.in);
     u.in = nullptr;
+    u.last = std::string_view();
     u.begin = u.end = 0;
     u.at_end = true;
     u.loaded = false;
@@ -103,6 +121,7 @@ void close_input(Unit& u) {
 
 // Back to the first record, with an empty buffer.
 void restart(Unit& u) {
+    u.last = std::string_view();
     u.begin = u.end = 0;
     u.at_end = u.in == nullptr;
     u.at_start = true;
@@ -128,12 +147,23 @@ void load(Unit& u) {
 // has nothing more.
 bool fill(Unit& u) {
     if (u.at_end) return false;
+    u.last = std::string_view();  // its bytes are about to move
     if (u.begin > 0) {
         std::memmove(u.buffer.data(), u.buffer.data() + u.begin, u.end - u.begin);
         u.end -= u.begin;
         u.begin = 0;
     }
-    if (u.end == u.buffer.size()) u.buffer.resize(u.buffer.size() * 2);  // a record longer than the buffer
+    if (u.end == u.buffer.size()) {
+        // A record longer than the buffer widens it, up to the longest line a
+        // file may hold: a file without line ends (a device of zeros, a
+        // binary file given by mistake) would otherwise take all memory.
+        if (u.buffer.size() >= max_record_length)
+            stop_run("tavisk: " + u.name + " line " + std::to_string(u.record + 1) + ": the line is longer than " +
+                         std::to_string(max_record_length) + " bytes (" + std::to_string(max_record_length >> 20) +
+                         " MiB), the longest line an input file may hold: is it a text file with line ends?",
+                     2);
+        u.buffer.resize(std::min(u.buffer.size() * 2, max_record_length));
+    }
     const std::size_t n = std::fread(u.buffer.data() + u.end, 1, u.buffer.size() - u.end, u.in);
     if (n == 0) {
         if (std::ferror(u.in) != 0) stop_run("tavisk: " + u.name + ": cannot read the file", 2);
@@ -181,6 +211,7 @@ void open_input(int unit, std::string_view name) {
     auto u = std::make_unique<Unit>();
     u->name = std::string(name);
     u->finite_reals = project_input_mode();
+    names_read().insert(u->name);
     load(*u);
     table()[unit] = std::move(u);
 }
@@ -257,7 +288,21 @@ void close_all() {
         close_input(*u);
     }
     units.clear();
+    names_read().clear();
+    cut_names().clear();
 }
+
+void note_cut_name(std::string_view opened, std::string_view written) {
+    cut_names()[std::string(opened)] = std::string(written);
+}
+
+std::string cut_name_note(std::string_view opened) {
+    const auto cut = cut_names().find(std::string(opened));
+    return cut == cut_names().end() ? std::string()
+                                    : "; the name was cut to 13 characters from \"" + cut->second + "\"";
+}
+
+bool opened_for_input(std::string_view name) { return names_read().count(name) != 0; }
 
 bool next_record(int unit, std::string_view& record) { return next_record(unit, record, false); }
 
@@ -288,6 +333,19 @@ bool next_record(int unit, std::string_view& record, bool carriage_return_ends) 
     u.begin += advance;
     ++u.record;
     record = std::string_view(begin, length);
+    u.last = record;
+    return true;
+}
+
+std::string_view last_record(int unit) {
+    Unit* u = find(unit);
+    return u == nullptr ? std::string_view() : u->last;
+}
+
+bool first_note(int unit) {
+    Unit* u = find(unit);
+    if (u == nullptr || u->noted) return false;
+    u->noted = true;
     return true;
 }
 

@@ -139,6 +139,10 @@ void simulate() {
                 iida = i + 1;
                 xmon();
             }
+            // A run asked to end (by a signal) stops between two days, when
+            // the day's rows are written whole.
+            if (stop_requested() != 0)
+                stop_on_request("day " + std::to_string(i) + " of " + std::to_string(iyr));
         }
         i = day;
 

@@ -247,6 +247,50 @@ TEST_F(CountTest, ConfigurationErrorsStopTheRun) {
     }
 }
 
+// A number mistyped in one field must not make the store ask for gigabytes:
+// every count that the input sets has its bound, and a count beyond it stops
+// the pass on its file and line.
+TEST_F(CountTest, CountsBeyondTheirBoundsStopOnTheirLine) {
+    const struct {
+        std::string file;
+        int line;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"fig.fig", 9, "add            5999999     1     2     0",
+         "fig.fig line 9: output location is 999999, more than the 50000"},
+        {"sub1.sub", 53, "           15001    | HRUTOT",
+         "sub1.sub line 53: the project has more HRUs than this build holds (15000): the 15001 HRUs of this subbasin "
+         "bring the count from 0 past it"},
+        {"sub2.sub", 53, "           14999    | HRUTOT",
+         "sub2.sub line 53: the project has more HRUs than this build holds (15000): the 14999 HRUs of this subbasin "
+         "bring the count from 2 past it"},
+        {"file.cio", 8, "5000 | NBYR", "file.cio line 8: the number of simulated years NBYR is 5000, more than the 1000"},
+        {"file.cio", 18, "19   | NRGAGE", "file.cio line 18: the number of precipitation files is 19, more than the 18"},
+        {"file.cio", 20, "99999999 | NRGFIL", "file.cio line 20: the number of precipitation gauges of a file is 99999999"},
+        {"file.cio", 30, "2000000000 | NWTOT", "file.cio line 30: the number of wind speed gauges is 2000000000"},
+        {"mgt1.mgt", 29, "             500    | NROT", "mgt1.mgt line 29: the number of rotation years is 500, more than the 100"},
+        {"crop.dat", 1, " 6000 AGRL  4", "crop.dat line 1: the crop number is 6000, more than the 5000"},
+        {"till.dat", 2, " 999    DISK               0.300           100.0",
+         "till.dat line 2: the tillage operation number is 999, more than the 550"},
+    };
+    for (const auto& c : cases) {
+        copy_fixture();
+        set_line(c.file, c.line, c.text);
+        const std::string message = stop_message([] { getallo(); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        release_everything();
+        io::close_all();
+    }
+    // At the bounds themselves the pass counts.
+    copy_fixture();
+    set_line("fig.fig", 9, "add            550000     1     2     0");
+    set_line("file.cio", 8, "1000 | NBYR");
+    getallo();
+    EXPECT_EQ(mhyd, 50000 + 5);
+    EXPECT_EQ(myr, 1002);
+}
+
 TEST_F(CountTest, SpecialHrusMustBeCountedInTheSubbasin) {
     // The first subbasin has a pothole line and an HRU count of 2: with a
     // count of 0 the pothole HRU would have no number inside the subbasin.

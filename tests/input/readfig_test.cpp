@@ -427,6 +427,50 @@ protected:
     }
 };
 
+// Defective copies of the demo's save command (lines 29 and 30): a save file
+// is a bare file name that no other file of the run has, or the run would
+// write outside the project folder, overwrite one of its inputs, or mix its
+// rows into another file.
+TEST_F(SubbasinNumberingTest, SaveFilesMustBeFilesOfTheirOwnInTheProjectFolder) {
+    const std::string concentration = "saveconc      14    11     1     0     0   0.0        0  0";
+    const struct {
+        int line;  // the line replaced by `lines`
+        std::vector<std::string> lines;
+        std::string message;
+        std::string untouched;  // a file of the folder that must keep its bytes
+    } cases[] = {
+        {30, {"          ../escape.sav"},
+         "demo.fig line 29: save file number 1 names \"../escape.sav\": a save file must be a bare file name", ""},
+        {30, {"          /tmp/abs.sav"}, "demo.fig line 29: save file number 1 names \"/tmp/abs.sav\": a save file must be a bare", ""},
+        {30, {"          file.cio"}, "demo.fig line 29: save file number 1 names \"file.cio\", an input file of the project",
+         "file.cio"},
+        {30, {"          Rainfall.DAT"}, "demo.fig line 29: save file number 1 names \"rainfall.dat\", an input file",
+         "rainfall.dat"},
+        {30, {"          s1crop.hru"}, "demo.fig line 29: save file number 1 names \"s1crop.hru\", an input file", "s1crop.hru"},
+        {30, {"          output.rch"}, "demo.fig line 29: save file number 1 names \"output.rch\", a file that the run writes", ""},
+        {30, {"          autocal3.out"}, "demo.fig line 29: save file number 1 names \"autocal3.out\", a file that the run", ""},
+        {30, {"          outlet.sav", "save           9    10     2     0     0   0.0        0  0", "          outlet.sav"},
+         "demo.fig line 31: save file number 2 names \"outlet.sav\", the file of save file number 1 (line 29)", ""},
+        {30, {"          outlet.sav", concentration, "          outlet.sav"},
+         "demo.fig line 31: save-concentration file number 1 names \"outlet.sav\", the file of save file number 1", ""},
+        // Named before the command that reads it: refused before it is emptied.
+        {6, {"save           9    11     2     0     0   0.0        0  0", "          sub2.sub",
+             "subbasin       1     1     1     0     0   0.0        1  0"},
+         "demo.fig line 6: save file number 2 names \"sub2.sub\", an input file of the project", "sub2.sub"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string before = c.untouched.empty() ? "" : file_text(demo_project() / c.untouched);
+        const std::string message = read_with([&] { set_lines("demo.fig", c.line, c.lines); });
+        EXPECT_NE(message.find("tavisk: " + c.message), std::string::npos) << message;
+        io::close_all();
+        if (!c.untouched.empty()) EXPECT_EQ(file_text(folder() / c.untouched), before);
+        EXPECT_FALSE(std::filesystem::exists(folder().parent_path() / "escape.sav"));
+        release_everything();
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/abs.sav"));
+}
+
 TEST_F(SubbasinNumberingTest, SubbasinsAreNumberedFromOneEachOnce) {
     // Subbasin 2 twice.
     std::string message = read_with([this] { set_line("demo.fig", 10, "subbasin       1     3     2     0     0   0.0        3  0"); });

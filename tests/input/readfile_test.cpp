@@ -279,6 +279,42 @@ TEST_F(MasterFileTest, InputErrorsStopWithFileLineAndText) {
     }
 }
 
+// Period values that would give a run without a word of what went wrong:
+// average-annual values divided by more years than were run, or a run that
+// simulates no day and reports completion.
+TEST_F(MasterFileTest, PeriodThatCannotBeRunStopsNamingItsFields) {
+    const struct {
+        std::vector<std::pair<int, std::string>> lines;
+        std::string message;
+    } cases[] = {
+        {{{60, "-3   | NYSKIP"}}, "file.cio line 60: the number of warm-up years NYSKIP is -3: it must lie within 0 and 1"},
+        {{{60, "2    | NYSKIP"}}, "file.cio line 60: the number of warm-up years NYSKIP is 2"},
+        {{{8, "1    | NBYR"}, {10, "300  | IDAF"}, {11, "100  | IDAL"}},
+         "file.cio line 11: the first simulated day IDAF (300) comes after the last simulated day IDAL (100)"},
+    };
+    for (const auto& c : cases) {
+        copy_fixture();
+        for (const auto& [number, text] : c.lines) set_line("file.cio", number, text);
+        getallo();
+        allocate_parms();
+        const std::string message = stop_message([] { readfile(); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        io::close_all();
+        release_everything();
+    }
+    // The edge cases that still run: one printed year, and one day.
+    for (const auto& lines : {std::vector<std::pair<int, std::string>>{{60, "1    | NYSKIP"}},
+                              std::vector<std::pair<int, std::string>>{{8, "1 | NBYR"}, {10, "100 | IDAF"}, {11, "100 | IDAL"}}}) {
+        copy_fixture();
+        for (const auto& [number, text] : lines) set_line("file.cio", number, text);
+        getallo();
+        allocate_parms();
+        readfile();
+        io::close_all();
+        release_everything();
+    }
+}
+
 TEST_F(ProjectTest, ReadsTheDemoMasterFile) {
     copy_folder(demo_project());
     getallo();

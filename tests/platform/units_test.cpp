@@ -214,6 +214,26 @@ TEST_F(UnitsTest, LargeFilesAreReadThroughABoundedBuffer) {
     check(7);
 }
 
+// A record without a line end must not grow the read buffer without bound:
+// past the longest line a file may hold the read stops on the file and line.
+TEST_F(UnitsTest, ALineLongerThanTheLimitStopsOnItsLine) {
+    const std::string longest(io::max_record_length - 1, 'x');
+    write_file("long.dat", "first\n" + longest + "\nthird\n" + std::string(io::max_record_length + 10, '\0'));
+    io::open_input(7, path("long.dat"));
+    EXPECT_EQ(next(7), "first");
+    std::string_view r;
+    ASSERT_TRUE(io::next_record(7, r));
+    EXPECT_EQ(r.size(), longest.size());
+    EXPECT_EQ(next(7), "third");
+    try {
+        io::next_record(7, r);
+        FAIL() << "no stop";
+    } catch (const RunStopped& s) {
+        EXPECT_NE(s.message().find("long.dat line 4: the line is longer than 4194304 bytes (4 MiB)"), std::string::npos)
+            << s.message();
+    }
+}
+
 TEST_F(UnitsTest, ReadingAUnitThatIsNotOpenStops) {
     std::string_view r;
     try {
