@@ -497,6 +497,18 @@ void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::i
         return std::fabs(reference - value) / (0.5 * std::fabs(reference + value));
     };
 
+    // The scales of the objective minima so far, and every point's criterion
+    // again with them.
+    auto rescore = [&]() {
+        files::criterion_weights(ofmin, nobs, ncrit, w.data());
+        weight_sum = sum_of(w.data(), ncrit);
+        for (std::int32_t i = 1; i <= npop; ++i) {
+            pop.objectives_of(i, point_of.data());
+            pop.g[static_cast<std::size_t>(i - 1)] =
+                criterion(point_of.data(), w.data(), weight_sum, ncrit, scaled.data());
+        }
+    };
+
     Points members(npg, npar, ncrit);
     Points sub(nps, npar, ncrit);
     std::vector<std::int32_t> positions(static_cast<std::size_t>(nps));
@@ -505,13 +517,7 @@ void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::i
         io::write_list(files::stdio, " ***  Evolution Loop Number ", loopno);
 
         // This loop's scales, and every criterion again with them.
-        files::criterion_weights(ofmin, nobs, ncrit, w.data());
-        weight_sum = sum_of(w.data(), ncrit);
-        for (std::int32_t i = 1; i <= npop; ++i) {
-            pop.objectives_of(i, point_of.data());
-            pop.g[static_cast<std::size_t>(i - 1)] =
-                criterion(point_of.data(), w.data(), weight_sum, ncrit, scaled.data());
-        }
+        rescore();
         pop.sort();
 
         // Renewal: the ngs + 1 worst points give way to fresh random points.
@@ -573,15 +579,7 @@ void parasolopt(std::int32_t npar, std::int32_t nobj, std::int32_t nresp, std::i
         // A run of this loop fitted an objective exactly: the points are
         // ranked again with its scale of 0, so that the exact fit leads.
         const bool exact = files::exact_fit(ofmin, ncrit);
-        if (exact) {
-            files::criterion_weights(ofmin, nobs, ncrit, w.data());
-            weight_sum = sum_of(w.data(), ncrit);
-            for (std::int32_t i = 1; i <= npop; ++i) {
-                pop.objectives_of(i, point_of.data());
-                pop.g[static_cast<std::size_t>(i - 1)] =
-                    criterion(point_of.data(), w.data(), weight_sum, ncrit, scaled.data());
-            }
-        }
+        if (exact) rescore();
         pop.sort();
         best_criterion = pop.g[0];
         loop_summary(false);
