@@ -38,8 +38,12 @@ void usage(std::FILE* to) {
         "  1  the run failed: out of memory, or a fault of the program itself\n"
         "  2  the run stopped on bad input (the message names the file, line and field),\n"
         "     on a file that could not be written, or because PROJECT_DIR is missing,\n"
-        "     holds no file.cio or cannot be written\n"
-        "  3  the project needs a routine that this build does not have\n",
+        "     holds no file.cio or cannot be written, or because another run is using\n"
+        "     PROJECT_DIR (a run holds the folder through the lock file tavisk.lock)\n"
+        "  3  the project needs a routine that this build does not have\n"
+        "  128+N  the run was stopped by signal N (SIGINT, SIGTERM) at the end of a day\n"
+        "\n"
+        "A run that stops writes its message at the end of stdio.out as well.\n",
         to);
 }
 
