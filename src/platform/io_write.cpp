@@ -71,23 +71,41 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// How many decimal digits u has (1 for 0); u < 10^16.
-int digit_count(std::uint64_t u) {
-    int n = 1;
-    while (n < 16 && u >= whole_powers_of_ten[n]) ++n;
-    return n;
+// How many decimal digits u has (1 for 0); u < 10^16. The bit length times
+// log10(2) gives the count or one less.
+int decimal_length(std::uint64_t u) {
+    const int bits = 64 - __builtin_clzll(u | 1u);
+    int n = bits * 1233 >> 12;
+    if (u >= whole_powers_of_ten[n]) ++n;
+    return n == 0 ? 1 : n;
 }
 
-// The n lowest decimal digits of u, written backwards so that the last ends
-// just before `end`.
-void digits_backwards(std::uint64_t u, int n, char* end) {
+// Writes the n lowest decimal digits of u backwards, the last just before
+// `end`; returns u without them.
+std::uint64_t low_digits(std::uint64_t u, int n, char* end) {
     while (n >= 2) {
         end -= 2;
         std::memcpy(end, digit_pairs + (u % 100) * 2, 2);
         u /= 100;
         n -= 2;
     }
-    if (n == 1) *--end = static_cast<char>('0' + u % 10);
+    if (n == 1) {
+        *--end = static_cast<char>('0' + u % 10);
+        u /= 10;
+    }
+    return u;
+}
+
+// Blanks over a field of w characters (the digits are then written over its
+// right end): two stores of eight for the usual widths.
+void blank_field(char* at, int w) {
+    static constexpr char eight[] = "        ";
+    if (w >= 8 && w <= 16) {
+        std::memcpy(at, eight, 8);
+        std::memcpy(at + w - 8, eight, 8);
+    } else {
+        std::memset(at, ' ', static_cast<std::size_t>(w));
+    }
 }
 
 // a x 10^p rounded to an integer, ties to even, where a x 10^p is exact in
@@ -124,6 +142,10 @@ struct Output {
     std::size_t size = 0;
     std::size_t record_start = 0;
     std::int64_t position = 0;  // in the current record, from 0
+    // Below this size a field can be added at the end without a check of
+    // the room or the record length: the buffer's size, at most the longest
+    // record.
+    std::size_t quick_limit = std::size_t(1) << 14;
 
     void reset() {
         size = 0;
@@ -133,6 +155,7 @@ struct Output {
     std::size_t record_length() const { return size - record_start; }
     void reserve(std::size_t total) {
         if (total > buffer.size()) buffer.resize(std::max(total, buffer.size() * 2));
+        quick_limit = std::min(buffer.size(), static_cast<std::size_t>(max_record_length));
     }
 };
 
@@ -202,6 +225,12 @@ struct ItemCursor {
         ++number;
         settle();
     }
+    // Passes over the next n values of the current item (n <= what it has left).
+    void skip(std::size_t n) {
+        element += n;
+        number += static_cast<int>(n);
+        settle();
+    }
 };
 
 class Writer {
@@ -238,6 +267,9 @@ private:
     bool plus_ = false;
     int scale_ = 0;
     Rounding rounding_ = Rounding::nearest;
+    // The shortcuts apply: no scale factor and rounding to nearest.
+    bool quick_ = shortcuts_on;
+    void settle_quick() { quick_ = shortcuts_on && scale_ == 0 && rounding_ == Rounding::nearest; }
     // A free-form write makes one record of any length; a format's records
     // are bounded (see max_record_length).
     bool free_form_ = false;
@@ -327,9 +359,9 @@ private:
 
     // A field of n characters at the end of the record, the usual case; any
     // other position goes through field().
-    char* next_field(std::size_t n) {
-        if (out_.position != static_cast<std::int64_t>(out_.record_length()) ||
-            out_.size + n + 1 > out_.buffer.size() || out_.position + static_cast<std::int64_t>(n) > max_record_length)
+    __attribute__((always_inline)) char* next_field(std::size_t n) {
+        // position + n <= size + n < quick_limit <= max_record_length
+        if (out_.position != static_cast<std::int64_t>(out_.record_length()) || out_.size + n >= out_.quick_limit)
             return field(n);
         char* at = out_.buffer.data() + out_.size;
         out_.size += n;
@@ -794,7 +826,7 @@ void Writer::write_real(const FormatEntry& e, double v, bool is_double) {
 // Iw without .m.
 void Writer::quick_integer(std::int32_t v, int w) {
     const std::uint64_t magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-    const int n = digit_count(magnitude);
+    const int n = decimal_length(magnitude);
     const bool sign = v < 0 || plus_;
     const int length = n + (sign ? 1 : 0);
     char* at = next_field(static_cast<std::size_t>(w));
@@ -802,26 +834,27 @@ void Writer::quick_integer(std::int32_t v, int w) {
         std::memset(at, '*', static_cast<std::size_t>(w));
         return;
     }
-    std::memset(at, ' ', static_cast<std::size_t>(w - length));
-    digits_backwards(magnitude, n, at + w);
+    blank_field(at, w);
+    low_digits(magnitude, n, at + w);
     if (sign) at[w - length] = v < 0 ? '-' : '+';
 }
 
 // Fw.d of a 32-bit real with d <= 12, w >= d + 1 and no scale factor: the
 // digits of fixed_digits_single, signed and fitted as signed_fixed does.
 // False (and nothing written) for a value the general conversion must take.
-bool Writer::quick_fixed(float v, int w, int d) {
+__attribute__((always_inline)) inline bool Writer::quick_fixed(float v, int w, int d) {
     if (!std::isfinite(v) || d + 1 > w) return false;
     const bool negative = std::signbit(v);
     const double scaled = std::fabs(static_cast<double>(v)) * real_powers_of_ten[d];
     if (!(scaled < 4.0e15)) return false;
     const std::uint64_t u = rounded_scaled(scaled);
-    const std::uint64_t whole = u / whole_powers_of_ten[d];
-    const int whole_digits = digit_count(whole);
+    const int digits = decimal_length(u);
+    const bool below_one = digits <= d;  // "0.ddd"
+    const int whole_digits = below_one ? 1 : digits - d;
     const bool sign = negative || plus_;
     int length = (sign ? 1 : 0) + whole_digits + 1 + d;
     bool leading_zero = true;  // the 0 of "0.ddd", left out when it does not fit
-    if (whole == 0 && d > 0 && length > w) {
+    if (below_one && d > 0 && length > w) {
         leading_zero = false;
         --length;
     }
@@ -830,12 +863,12 @@ bool Writer::quick_fixed(float v, int w, int d) {
         std::memset(at, '*', static_cast<std::size_t>(w));
         return true;
     }
-    std::memset(at, ' ', static_cast<std::size_t>(w - length));
+    blank_field(at, w);
     char* end = at + w;
-    digits_backwards(u, d, end);
+    const std::uint64_t whole = low_digits(u, d, end);
     end -= d;
     *--end = '.';
-    if (leading_zero) digits_backwards(whole, whole_digits, end);
+    if (leading_zero) low_digits(whole, whole_digits, end);
     if (sign) at[w - length] = negative ? '-' : '+';
     return true;
 }
@@ -882,14 +915,14 @@ bool Writer::quick_exponent(float v, int w, int d) {
         std::memset(at, '*', static_cast<std::size_t>(w));
         return true;
     }
-    std::memset(at, ' ', static_cast<std::size_t>(w - length));
+    blank_field(at, w);
     char* end = at + w;
     const int magnitude = x < 0 ? -x : x;
     end -= 2;
     std::memcpy(end, digit_pairs + magnitude * 2, 2);
     *--end = x < 0 ? '-' : '+';
     *--end = 'E';
-    digits_backwards(u, d, end);
+    low_digits(u, d, end);
     end -= d;
     *--end = '.';
     if (leading_zero) *--end = '0';
@@ -900,7 +933,7 @@ bool Writer::quick_exponent(float v, int w, int d) {
 // The shortcut of one value, when its descriptor and item have one; false
 // leaves the value to write_item.
 bool Writer::shortcut(const FormatEntry& e, ItemCursor& items) {
-    if (!shortcuts_on || scale_ != 0 || rounding_ != Rounding::nearest || e.width <= 0 || e.width > 64) return false;
+    if (!quick_ || e.width <= 0 || e.width > 64) return false;
     const ItemKind kind = items.kind();
     switch (e.kind) {
     case Descriptor::integer:
@@ -982,7 +1015,23 @@ void Writer::run() {
     while (true) {
         const FormatEntry& e = entries[i];
         if (e.is_data()) {
-            for (int r = 0; r < e.repeat; ++r) {
+            int r = 0;
+            if (quick_ && e.kind == Descriptor::fixed && e.width > 0 && e.width <= 64 && e.digits >= 0 && e.digits <= 12) {
+                // A run of Fw.d fields over runs of reals, value by value
+                // down each run until a value needs the general conversion.
+                while (r < e.repeat && items.more() && items.kind() == ItemKind::real) {
+                    const Item& run = *items.item;
+                    const float* values = items.at<float>();
+                    const std::size_t take =
+                        std::min(run.count - items.element, static_cast<std::size_t>(e.repeat - r));
+                    std::size_t k = 0;
+                    while (k < take && quick_fixed(values[static_cast<std::ptrdiff_t>(k) * run.stride], e.width, e.digits)) ++k;
+                    items.skip(k);
+                    r += static_cast<int>(k);
+                    if (k < take) break;
+                }
+            }
+            for (; r < e.repeat; ++r) {
                 if (!items.more()) return;
                 if (!shortcut(e, items)) write_item(e, items);
             }
@@ -1013,9 +1062,18 @@ void Writer::run() {
         case Descriptor::sign_plus: plus_ = true; break;
         case Descriptor::sign_suppress:
         case Descriptor::sign_default: plus_ = false; break;
-        case Descriptor::scale: scale_ = e.width; break;
-        case Descriptor::round_nearest: rounding_ = Rounding::nearest; break;
-        case Descriptor::round_compatible: rounding_ = Rounding::compatible; break;
+        case Descriptor::scale:
+            scale_ = e.width;
+            settle_quick();
+            break;
+        case Descriptor::round_nearest:
+            rounding_ = Rounding::nearest;
+            settle_quick();
+            break;
+        case Descriptor::round_compatible:
+            rounding_ = Rounding::compatible;
+            settle_quick();
+            break;
         case Descriptor::blank_null:
         case Descriptor::blank_zero: break;
         case Descriptor::group_open:
