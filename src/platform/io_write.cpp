@@ -64,14 +64,17 @@ constexpr std::uint64_t whole_powers_of_ten[] = {1ull,
                                                  10000000000000ull,
                                                  100000000000000ull,
                                                  1000000000000000ull,
-                                                 10000000000000000ull};
+                                                 10000000000000000ull,
+                                                 100000000000000000ull,
+                                                 1000000000000000000ull,
+                                                 10000000000000000000ull};
 constexpr double real_powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
 constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// How many decimal digits u has (1 for 0); u < 10^16. The bit length times
+// How many decimal digits u has (1 for 0). The bit length times
 // log10(2) gives the count or one less.
 int decimal_length(std::uint64_t u) {
     const int bits = 64 - __builtin_clzll(u | 1u);
@@ -874,16 +877,20 @@ __attribute__((always_inline)) inline bool Writer::quick_fixed(float v, int w, i
 }
 
 // Ew.d of a 32-bit real with 1 <= d <= 9, w >= d + 5, no Ee and no scale
-// factor: "0.", d significant digits and "E+xx", as write_exponent gives it,
-// for values whose d digits come from an exact product a x 10^p (p <= 12).
-// False (and nothing written) for the others.
+// factor: "0.", d significant digits and "E+xx", as write_exponent gives it.
+// The d digits come from exact arithmetic: below 10^d from the product
+// a x 10^p (p <= 12, exact in double precision), from 10^d on from the
+// integer division of a = M x 2^E by 10^q. False (and nothing written) for
+// the values below 10^(d-13), which the general conversion takes.
 bool Writer::quick_exponent(float v, int w, int d) {
     if (!std::isfinite(v)) return false;
     const bool negative = std::signbit(v);
     const double a = std::fabs(static_cast<double>(v));
     std::uint64_t u = 0;
     int x = 0;
-    if (a != 0.0) {
+    if (a == 0.0) {
+        // "0.000E+00"
+    } else if (a < real_powers_of_ten[d]) {
         int binary = 0;
         std::frexp(a, &binary);
         // p with 10^(d-1) <= a x 10^p < 10^d, from an estimate of log10(a).
@@ -902,6 +909,28 @@ bool Writer::quick_exponent(float v, int w, int d) {
             --p;
         }
         x = d - p;
+    } else {
+        // a >= 10^d >= 10, a normal real: a = M x 2^E exactly.
+        std::uint32_t bits = 0;
+        const float magnitude = std::fabs(v);
+        std::memcpy(&bits, &magnitude, sizeof bits);
+        const std::uint64_t m = (bits & 0x7fffffu) | 0x800000u;
+        const int e = static_cast<int>(bits >> 23) - 150;
+        if (e > 39) return false;  // a >= 2^63
+        const int k = e < 0 ? -e : 0;
+        const std::uint64_t whole = e >= 0 ? m << e : m >> k;  // the integer part of a
+        // 10^(n-1) <= whole <= a < 10^n: d digits leave q = n - d behind.
+        int q = decimal_length(whole) - d;
+        std::uint64_t numerator = e >= 0 ? whole : m;
+        const std::uint64_t divisor = whole_powers_of_ten[q] << k;  // k <= 20 and q <= 7 when e < 0
+        u = numerator / divisor;
+        const std::uint64_t rest = numerator - u * divisor;
+        if (rest > divisor - rest || (rest == divisor - rest && (u & 1u) != 0)) ++u;
+        if (u == whole_powers_of_ten[d]) {
+            u = whole_powers_of_ten[d - 1];
+            ++q;
+        }
+        x = d + q;
     }
     const bool sign = negative || plus_;
     int length = (sign ? 1 : 0) + 2 + d + 4;

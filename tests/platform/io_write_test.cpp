@@ -171,6 +171,9 @@ TEST(FormattedWrite, ShortcutsWriteWhatTheGeneralConversionsWrite) {
                                 2.5f, 3.5f, -2.5f, 0.5f, 1.5f, 99.9995f, 999.9995f, 9.99995f, 0.999995f, 99999.5f,
                                 999999.9f, -99999.99f, 1234567.0f, 1e-30f, -1e-30f, 1.4e-45f, 1.17549435e-38f,
                                 3.4028235e38f, -3.4028235e38f, 1e15f, 16777217.0f, 4.0e15f, 1e12f,
+                                // ties and carries of the E form above 10^d
+                                25.0f, 35.0f, 250.0f, 123450.0f, 123350.0f, -123450.0f, 99995.0f, 999950.0f,
+                                9999950.0f, 16777216.0f, 1.5e10f, 9.2233715e18f, 9.223373e18f, 1.8446744e19f,
                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                                 std::numeric_limits<float>::quiet_NaN()};
     for (int p = -40; p <= 38; ++p) {
@@ -222,6 +225,7 @@ TEST(FormattedWrite, ShortcutsWriteWhatTheGeneralConversionsWrite) {
     // consistent with a shared fault.
     EXPECT_EQ(io::write_internal("(f10.3,f5.2,f4.1)", 0.0625f, -0.125f, 99.96f), "     0.062-0.12****");
     EXPECT_EQ(io::write_internal("(e10.5,e10.4,e10.5)", 9.999996f, -0.0f, 1234.5f), ".10000E+02-.0000E+00.12345E+04");
+    EXPECT_EQ(io::write_internal("(e10.4,e10.4,e12.4)", 123450.0f, 99995.0f, -123350.0f), "0.1234E+060.1000E+06 -0.1234E+06");
     EXPECT_EQ(io::write_internal("(i5,i2,a4)", -1234, 100, "NOCR"), "-1234**NOCR");
 }
 
