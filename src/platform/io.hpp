@@ -90,6 +90,10 @@ int read_internal_items(std::string_view text, std::string_view format, std::spa
 struct Format;
 int read_internal_items(std::string_view text, const Format& format, std::span<const Item> items, bool checked);
 std::string write_internal_items(std::string_view format, std::span<const Item> items);
+// The formatted writes build the commonest fields (Iw, Fw.d and Ew.d of
+// 32-bit reals) by shortcuts that give the same characters as the general
+// conversions; false turns them off, so that tests can compare the two.
+void set_write_shortcuts(bool on);
 
 // ---- convenient forms: io::read_list(unit, a, b, c) ----
 

@@ -43,6 +43,84 @@ bool put_mantissa(const char* digits, int sig, int k, char* s, std::size_t& n) {
 }
 
 
+// The shortcuts of the commonest fields (Iw, and Fw.d and Ew.d of 32-bit
+// reals without a scale factor) build their characters straight in the
+// record. Tests turn them off to compare them with the general conversions.
+bool shortcuts_on = true;
+
+constexpr std::uint64_t whole_powers_of_ten[] = {1ull,
+                                                 10ull,
+                                                 100ull,
+                                                 1000ull,
+                                                 10000ull,
+                                                 100000ull,
+                                                 1000000ull,
+                                                 10000000ull,
+                                                 100000000ull,
+                                                 1000000000ull,
+                                                 10000000000ull,
+                                                 100000000000ull,
+                                                 1000000000000ull,
+                                                 10000000000000ull,
+                                                 100000000000000ull,
+                                                 1000000000000000ull,
+                                                 10000000000000000ull,
+                                                 100000000000000000ull,
+                                                 1000000000000000000ull,
+                                                 10000000000000000000ull};
+constexpr double real_powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// How many decimal digits u has (1 for 0). The bit length times
+// log10(2) gives the count or one less.
+int decimal_length(std::uint64_t u) {
+    const int bits = 64 - __builtin_clzll(u | 1u);
+    int n = bits * 1233 >> 12;
+    if (u >= whole_powers_of_ten[n]) ++n;
+    return n == 0 ? 1 : n;
+}
+
+// Writes the n lowest decimal digits of u backwards, the last just before
+// `end`; returns u without them.
+std::uint64_t low_digits(std::uint64_t u, int n, char* end) {
+    while (n >= 2) {
+        end -= 2;
+        std::memcpy(end, digit_pairs + (u % 100) * 2, 2);
+        u /= 100;
+        n -= 2;
+    }
+    if (n == 1) {
+        *--end = static_cast<char>('0' + u % 10);
+        u /= 10;
+    }
+    return u;
+}
+
+// Blanks over a field of w characters (the digits are then written over its
+// right end): two stores of eight for the usual widths.
+void blank_field(char* at, int w) {
+    static constexpr char eight[] = "        ";
+    if (w >= 8 && w <= 16) {
+        std::memcpy(at, eight, 8);
+        std::memcpy(at + w - 8, eight, 8);
+    } else {
+        std::memset(at, ' ', static_cast<std::size_t>(w));
+    }
+}
+
+// a x 10^p rounded to an integer, ties to even, where a x 10^p is exact in
+// double precision (a 32-bit real and p <= 12: see fixed_digits_single).
+std::uint64_t rounded_scaled(double scaled) {
+    std::uint64_t u = static_cast<std::uint64_t>(scaled);
+    const double rest = scaled - static_cast<double>(u);
+    if (rest > 0.5 || (rest == 0.5 && (u & 1u) != 0)) ++u;
+    return u;
+}
+
+
 // Guards against formats that would never end or would fill the memory
 // (a record of a billion blanks, groups that repeat without reaching a data
 // descriptor): the model's widest record is a few thousand characters.
@@ -67,6 +145,10 @@ struct Output {
     std::size_t size = 0;
     std::size_t record_start = 0;
     std::int64_t position = 0;  // in the current record, from 0
+    // Below this size a field can be added at the end without a check of
+    // the room or the record length: the buffer's size, at most the longest
+    // record.
+    std::size_t quick_limit = std::size_t(1) << 14;
 
     void reset() {
         size = 0;
@@ -76,6 +158,7 @@ struct Output {
     std::size_t record_length() const { return size - record_start; }
     void reserve(std::size_t total) {
         if (total > buffer.size()) buffer.resize(std::max(total, buffer.size() * 2));
+        quick_limit = std::min(buffer.size(), static_cast<std::size_t>(max_record_length));
     }
 };
 
@@ -145,6 +228,12 @@ struct ItemCursor {
         ++number;
         settle();
     }
+    // Passes over the next n values of the current item (n <= what it has left).
+    void skip(std::size_t n) {
+        element += n;
+        number += static_cast<int>(n);
+        settle();
+    }
 };
 
 class Writer {
@@ -181,6 +270,9 @@ private:
     bool plus_ = false;
     int scale_ = 0;
     Rounding rounding_ = Rounding::nearest;
+    // The shortcuts apply: no scale factor and rounding to nearest.
+    bool quick_ = shortcuts_on;
+    void settle_quick() { quick_ = shortcuts_on && scale_ == 0 && rounding_ == Rounding::nearest; }
     // A free-form write makes one record of any length; a format's records
     // are bounded (see max_record_length).
     bool free_form_ = false;
@@ -268,6 +360,21 @@ private:
         if (characters > max_record_length) too_long();
     }
 
+    // A field of n characters at the end of the record, the usual case; any
+    // other position goes through field().
+    __attribute__((always_inline)) char* next_field(std::size_t n) {
+        // position + n <= size + n < quick_limit <= max_record_length
+        if (out_.position != static_cast<std::int64_t>(out_.record_length()) || out_.size + n >= out_.quick_limit)
+            return field(n);
+        char* at = out_.buffer.data() + out_.size;
+        out_.size += n;
+        out_.position += static_cast<std::int64_t>(n);
+        return at;
+    }
+    bool shortcut(const FormatEntry& e, ItemCursor& items);
+    void quick_integer(std::int32_t v, int w);
+    bool quick_fixed(float v, int w, int d);
+    bool quick_exponent(float v, int w, int d);
     void write_item(const FormatEntry& e, ItemCursor& items);
     void write_integer(std::int32_t v, int w, int m);
     void write_text(std::string_view v, int w);
@@ -719,6 +826,169 @@ void Writer::write_real(const FormatEntry& e, double v, bool is_double) {
     }
 }
 
+// Iw without .m.
+void Writer::quick_integer(std::int32_t v, int w) {
+    const std::uint64_t magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    const int n = decimal_length(magnitude);
+    const bool sign = v < 0 || plus_;
+    const int length = n + (sign ? 1 : 0);
+    char* at = next_field(static_cast<std::size_t>(w));
+    if (length > w) {
+        std::memset(at, '*', static_cast<std::size_t>(w));
+        return;
+    }
+    blank_field(at, w);
+    low_digits(magnitude, n, at + w);
+    if (sign) at[w - length] = v < 0 ? '-' : '+';
+}
+
+// Fw.d of a 32-bit real with d <= 12, w >= d + 1 and no scale factor: the
+// digits of fixed_digits_single, signed and fitted as signed_fixed does.
+// False (and nothing written) for a value the general conversion must take.
+__attribute__((always_inline)) inline bool Writer::quick_fixed(float v, int w, int d) {
+    if (!std::isfinite(v) || d + 1 > w) return false;
+    const bool negative = std::signbit(v);
+    const double scaled = std::fabs(static_cast<double>(v)) * real_powers_of_ten[d];
+    if (!(scaled < 4.0e15)) return false;
+    const std::uint64_t u = rounded_scaled(scaled);
+    const int digits = decimal_length(u);
+    const bool below_one = digits <= d;  // "0.ddd"
+    const int whole_digits = below_one ? 1 : digits - d;
+    const bool sign = negative || plus_;
+    int length = (sign ? 1 : 0) + whole_digits + 1 + d;
+    bool leading_zero = true;  // the 0 of "0.ddd", left out when it does not fit
+    if (below_one && d > 0 && length > w) {
+        leading_zero = false;
+        --length;
+    }
+    char* at = next_field(static_cast<std::size_t>(w));
+    if (length > w) {
+        std::memset(at, '*', static_cast<std::size_t>(w));
+        return true;
+    }
+    blank_field(at, w);
+    char* end = at + w;
+    const std::uint64_t whole = low_digits(u, d, end);
+    end -= d;
+    *--end = '.';
+    if (leading_zero) low_digits(whole, whole_digits, end);
+    if (sign) at[w - length] = negative ? '-' : '+';
+    return true;
+}
+
+// Ew.d of a 32-bit real with 1 <= d <= 9, w >= d + 5, no Ee and no scale
+// factor: "0.", d significant digits and "E+xx", as write_exponent gives it.
+// The d digits come from exact arithmetic: below 10^d from the product
+// a x 10^p (p <= 12, exact in double precision), from 10^d on from the
+// integer division of a = M x 2^E by 10^q. False (and nothing written) for
+// the values below 10^(d-13), which the general conversion takes.
+bool Writer::quick_exponent(float v, int w, int d) {
+    if (!std::isfinite(v)) return false;
+    const bool negative = std::signbit(v);
+    const double a = std::fabs(static_cast<double>(v));
+    std::uint64_t u = 0;
+    int x = 0;
+    if (a == 0.0) {
+        // "0.000E+00"
+    } else if (a < real_powers_of_ten[d]) {
+        int binary = 0;
+        std::frexp(a, &binary);
+        // p with 10^(d-1) <= a x 10^p < 10^d, from an estimate of log10(a).
+        int p = d - (binary * 1233 >> 12);
+        double scaled = 0.0;
+        for (int tries = 0;; ++tries) {
+            if (p < 0 || p > 12 || tries > 3) return false;
+            scaled = a * real_powers_of_ten[p];
+            if (scaled >= real_powers_of_ten[d]) --p;
+            else if (scaled < real_powers_of_ten[d - 1]) ++p;
+            else break;
+        }
+        u = rounded_scaled(scaled);
+        if (u == whole_powers_of_ten[d]) {  // 9.99996 -> 0.10000E+02
+            u = whole_powers_of_ten[d - 1];
+            --p;
+        }
+        x = d - p;
+    } else {
+        // a >= 10^d >= 10, a normal real: a = M x 2^E exactly.
+        std::uint32_t bits = 0;
+        const float magnitude = std::fabs(v);
+        std::memcpy(&bits, &magnitude, sizeof bits);
+        const std::uint64_t m = (bits & 0x7fffffu) | 0x800000u;
+        const int e = static_cast<int>(bits >> 23) - 150;
+        if (e > 39) return false;  // a >= 2^63
+        const int k = e < 0 ? -e : 0;
+        const std::uint64_t whole = e >= 0 ? m << e : m >> k;  // the integer part of a
+        // 10^(n-1) <= whole <= a < 10^n: d digits leave q = n - d behind.
+        int q = decimal_length(whole) - d;
+        std::uint64_t numerator = e >= 0 ? whole : m;
+        const std::uint64_t divisor = whole_powers_of_ten[q] << k;  // k <= 20 and q <= 7 when e < 0
+        u = numerator / divisor;
+        const std::uint64_t rest = numerator - u * divisor;
+        if (rest > divisor - rest || (rest == divisor - rest && (u & 1u) != 0)) ++u;
+        if (u == whole_powers_of_ten[d]) {
+            u = whole_powers_of_ten[d - 1];
+            ++q;
+        }
+        x = d + q;
+    }
+    const bool sign = negative || plus_;
+    int length = (sign ? 1 : 0) + 2 + d + 4;
+    bool leading_zero = true;
+    if (length > w) {
+        leading_zero = false;
+        --length;
+    }
+    char* at = next_field(static_cast<std::size_t>(w));
+    if (length > w) {
+        std::memset(at, '*', static_cast<std::size_t>(w));
+        return true;
+    }
+    blank_field(at, w);
+    char* end = at + w;
+    const int magnitude = x < 0 ? -x : x;
+    end -= 2;
+    std::memcpy(end, digit_pairs + magnitude * 2, 2);
+    *--end = x < 0 ? '-' : '+';
+    *--end = 'E';
+    low_digits(u, d, end);
+    end -= d;
+    *--end = '.';
+    if (leading_zero) *--end = '0';
+    if (sign) at[w - length] = negative ? '-' : '+';
+    return true;
+}
+
+// The shortcut of one value, when its descriptor and item have one; false
+// leaves the value to write_item.
+bool Writer::shortcut(const FormatEntry& e, ItemCursor& items) {
+    if (!quick_ || e.width <= 0 || e.width > 64) return false;
+    const ItemKind kind = items.kind();
+    switch (e.kind) {
+    case Descriptor::integer:
+        if (kind != ItemKind::integer || e.digits >= 0) return false;
+        quick_integer(*items.at<std::int32_t>(), e.width);
+        break;
+    case Descriptor::fixed:
+        if (kind != ItemKind::real || e.digits < 0 || e.digits > 12 || !quick_fixed(*items.at<float>(), e.width, e.digits))
+            return false;
+        break;
+    case Descriptor::exponent:
+        if (kind != ItemKind::real || e.exponent_digits >= 0 || e.digits < 1 || e.digits > 9 || e.width < e.digits + 5 ||
+            !quick_exponent(*items.at<float>(), e.width, e.digits))
+            return false;
+        break;
+    case Descriptor::text: {
+        if (kind != ItemKind::text || items.item->text_length != static_cast<std::size_t>(e.width)) return false;
+        std::memcpy(next_field(items.item->text_length), items.text().data(), items.item->text_length);
+        break;
+    }
+    default: return false;
+    }
+    items.advance();
+    return true;
+}
+
 void Writer::write_item(const FormatEntry& e, ItemCursor& items) {
     const ItemKind kind = items.kind();
     switch (e.kind) {
@@ -774,9 +1044,25 @@ void Writer::run() {
     while (true) {
         const FormatEntry& e = entries[i];
         if (e.is_data()) {
-            for (int r = 0; r < e.repeat; ++r) {
+            int r = 0;
+            if (quick_ && e.kind == Descriptor::fixed && e.width > 0 && e.width <= 64 && e.digits >= 0 && e.digits <= 12) {
+                // A run of Fw.d fields over runs of reals, value by value
+                // down each run until a value needs the general conversion.
+                while (r < e.repeat && items.more() && items.kind() == ItemKind::real) {
+                    const Item& run = *items.item;
+                    const float* values = items.at<float>();
+                    const std::size_t take =
+                        std::min(run.count - items.element, static_cast<std::size_t>(e.repeat - r));
+                    std::size_t k = 0;
+                    while (k < take && quick_fixed(values[static_cast<std::ptrdiff_t>(k) * run.stride], e.width, e.digits)) ++k;
+                    items.skip(k);
+                    r += static_cast<int>(k);
+                    if (k < take) break;
+                }
+            }
+            for (; r < e.repeat; ++r) {
                 if (!items.more()) return;
-                write_item(e, items);
+                if (!shortcut(e, items)) write_item(e, items);
             }
             steps = 0;
             ++i;
@@ -805,9 +1091,18 @@ void Writer::run() {
         case Descriptor::sign_plus: plus_ = true; break;
         case Descriptor::sign_suppress:
         case Descriptor::sign_default: plus_ = false; break;
-        case Descriptor::scale: scale_ = e.width; break;
-        case Descriptor::round_nearest: rounding_ = Rounding::nearest; break;
-        case Descriptor::round_compatible: rounding_ = Rounding::compatible; break;
+        case Descriptor::scale:
+            scale_ = e.width;
+            settle_quick();
+            break;
+        case Descriptor::round_nearest:
+            rounding_ = Rounding::nearest;
+            settle_quick();
+            break;
+        case Descriptor::round_compatible:
+            rounding_ = Rounding::compatible;
+            settle_quick();
+            break;
         case Descriptor::blank_null:
         case Descriptor::blank_zero: break;
         case Descriptor::group_open:
@@ -926,6 +1221,8 @@ void Writer::write_list() {
 }
 
 }  // namespace
+
+void set_write_shortcuts(bool on) { shortcuts_on = on; }
 
 void write_format_items(int unit, std::string_view format, std::span<const Item> items) {
     const Format& parsed = cached_format(format);

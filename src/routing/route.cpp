@@ -206,14 +206,14 @@ int weather_hru(int sub) {
 
 void rchinit() {
     const int j = inum1;
-    for (int c = 1; c <= mvaro; ++c) varoute(c, ihout) = 0.0f;
+    for (float& value : varoute.column(ihout, mvaro)) value = 0.0f;
     if (ievent > 2)
         for (int h = 1; h <= 24; ++h)
             for (int c = 1; c <= mvaro; ++c) hhvaroute(c, ihout, h) = 0.0f;
     for (auto* hours : {&hrtwtr, &hrchwtr, &hhstor, &hharea, &hdepth, &hsdti, &hhtime, &hsedyld, &hsedst, &halgae,
                         &hbod, &hchla, &hdisox, &hnh4, &hno2, &hno3, &horgn, &horgp, &hsolp, &hsolpst, &hsorpst,
                         &hrttlc})
-        for (int h = 1; h <= 24; ++h) (*hours)(h) = 0.0f;
+        hours->fill(0.0f);  // each holds the 24 hours of the day
     peakr = 0.0f;
     qdbank = 0.0f;
     rcharea = 0.0f;

@@ -216,22 +216,29 @@ struct Rates {
 };
 
 Rates rates_at(std::int32_t j, float t, float mu20, float oxygen_factor) {
+    // The temperature factors thk^(t - 20) of the five coefficients thk, each
+    // taken once: a rate is its value at 20 deg C times its factor (theta).
+    const float f1024 = std::pow(1.024f, t - 20.0f);
+    const float f1047 = std::pow(1.047f, t - 20.0f);
+    const float f1060 = std::pow(1.060f, t - 20.0f);
+    const float f1074 = std::pow(1.074f, t - 20.0f);
+    const float f1083 = std::pow(1.083f, t - 20.0f);
     Rates r;
-    r.mu = theta(mu20, 1.047f, t);
-    r.rho = theta(rhoq, 1.047f, t);
-    r.rs1 = theta(rs1(j), 1.024f, t);
-    r.rk1 = theta(rk1(j), 1.047f, t);
-    r.rk2 = theta(rk2(j), 1.024f, t);
-    r.rk3 = theta(rk3(j), 1.024f, t);
-    r.rk4 = theta(rk4(j), 1.060f, t);
-    r.beta1 = theta(bc1(j) * oxygen_factor, 1.083f, t);
-    r.beta2 = theta(bc2(j) * oxygen_factor, 1.047f, t);
-    r.bc3 = theta(bc3(j), 1.047f, t);
-    r.bc4 = theta(bc4(j), 1.047f, t);
-    r.rs2 = theta(rs2(j), 1.074f, t);
-    r.rs3 = theta(rs3(j), 1.074f, t);
-    r.rs4 = theta(rs4(j), 1.024f, t);
-    r.rs5 = theta(rs5(j), 1.024f, t);
+    r.mu = mu20 * f1047;
+    r.rho = rhoq * f1047;
+    r.rs1 = rs1(j) * f1024;
+    r.rk1 = rk1(j) * f1047;
+    r.rk2 = rk2(j) * f1024;
+    r.rk3 = rk3(j) * f1024;
+    r.rk4 = rk4(j) * f1060;
+    r.beta1 = bc1(j) * oxygen_factor * f1083;
+    r.beta2 = bc2(j) * oxygen_factor * f1047;
+    r.bc3 = bc3(j) * f1047;
+    r.bc4 = bc4(j) * f1047;
+    r.rs2 = rs2(j) * f1074;
+    r.rs3 = rs3(j) * f1074;
+    r.rs4 = rs4(j) * f1024;
+    r.rs5 = rs5(j) * f1024;
     return r;
 }
 

@@ -57,7 +57,10 @@ void astronomy(std::int32_t j) {
     hru_rmx(j) = 30.0f * earth_sun * (h * ys + yc * std::sin(h));
 
     // Share of each hour in the day's radiation, from the sun's height at the
-    // middle of the hour. Without sun the shares stay as they are.
+    // middle of the hour. Without sun the shares stay as they are. Only the
+    // hourly in-stream water quality reads them: runs routed by the day
+    // leave them alone.
+    if (ievent <= 2) return;
     float share[24];
     float total = 0.0f;
     for (int k = 1; k <= 24; ++k) {

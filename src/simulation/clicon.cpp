@@ -89,9 +89,11 @@ void copy_generated(std::int32_t j, std::int32_t source) {
         hru_rmx(j) = hru_rmx(source);
         dayl(j) = dayl(source);
         npcp(j) = npcp(source);
-        const HruRow shares(frad, 24, j);
-        const HruRow source_shares(frad, 24, source);
-        for (int k = 1; k <= 24; ++k) shares(k) = source_shares(k);
+        if (ievent > 2) {  // the hourly shares of the radiation (see astronomy)
+            const HruRow shares(frad, 24, j);
+            const HruRow source_shares(frad, 24, source);
+            for (int k = 1; k <= 24; ++k) shares(k) = source_shares(k);
+        }
     }
     if (wndsim == 2) u10(j) = u10(source);
 }

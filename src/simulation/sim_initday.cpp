@@ -18,7 +18,9 @@ void clear(Array& array) {
 void sim_initday() {
     // Weather of the day.
     for (FArray<float, 1>* value : {&subp, &tmx, &tmn, &tmpav, &hru_ra, &hru_rmx, &rhd, &u10, &dayl}) clear(*value);
-    for (FArray<float, 2>* value : {&pcpband, &tmxband, &tmnband, &tavband, &frad, &hhsubp, &rainsub}) clear(*value);
+    for (FArray<float, 2>* value : {&pcpband, &tmxband, &tmnband, &tavband, &hhsubp, &rainsub}) clear(*value);
+    // The hourly shares of the radiation serve the hourly routing alone.
+    if (ievent > 2) clear(frad);
     petmeas = 0.0f;
 
     // Water and loads of the day.

@@ -161,6 +161,74 @@ TEST(FormattedWrite, FixedDigitsAreExact) {
     }
 }
 
+// The shortcuts of Iw, Fw.d and Ew.d give the characters of the general
+// conversions for every value: rounding ties, negative values and negative
+// zero, fields that overflow to asterisks or drop the 0 before the point,
+// zero, the smallest and largest reals, infinities and NaN, and values on
+// either side of the powers of ten where the digits carry into a new place.
+TEST(FormattedWrite, ShortcutsWriteWhatTheGeneralConversionsWrite) {
+    std::vector<float> reals = {0.0f, -0.0f, 0.0005f, -0.0005f, 0.0015f, 0.0025f, 0.0625f, -0.0625f, 0.125f, 0.375f,
+                                2.5f, 3.5f, -2.5f, 0.5f, 1.5f, 99.9995f, 999.9995f, 9.99995f, 0.999995f, 99999.5f,
+                                999999.9f, -99999.99f, 1234567.0f, 1e-30f, -1e-30f, 1.4e-45f, 1.17549435e-38f,
+                                3.4028235e38f, -3.4028235e38f, 1e15f, 16777217.0f, 4.0e15f, 1e12f,
+                                // ties and carries of the E form above 10^d
+                                25.0f, 35.0f, 250.0f, 123450.0f, 123350.0f, -123450.0f, 99995.0f, 999950.0f,
+                                9999950.0f, 16777216.0f, 1.5e10f, 9.2233715e18f, 9.223373e18f, 1.8446744e19f,
+                                std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN()};
+    for (int p = -40; p <= 38; ++p) {
+        const float power = std::pow(10.0f, static_cast<float>(p));
+        for (float v : {power, std::nextafter(power, 0.0f), std::nextafter(power, 1e38f), 0.99999f * power,
+                        0.999995f * power, 0.5f * power, -power}) {
+            reals.push_back(v);
+        }
+    }
+    std::uint32_t state = 2468u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    for (int k = 0; k < 4000; ++k) {
+        const std::uint32_t bits = next();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        reals.push_back(v);
+        reals.push_back(static_cast<float>(static_cast<std::int32_t>(next() % 20000001u) - 10000000) / 4096.0f);
+    }
+    const std::vector<std::int32_t> integers = {0, 1, -1, 9, 10, -10, 99, 999, 1000, -999, 9999, 99999, 123456,
+                                                -1234567, 2147483647, -2147483647 - 1};
+    const std::vector<std::string> real_formats = {
+        "(f10.3)", "(f12.4)", "(f4.1)", "(f7.2)", "(f5.2)", "(f8.2)", "(f10.0)", "(f1.0)", "(f3.2)", "(f2.1)",
+        "(f20.12)", "(f60.12)", "(f9.0)", "(f9.2)", "(f9.7)", "(f10.7)", "(f11.5)", "(f12.1)", "(sp,f10.3)", "(sp,f9.7)", "(sp,f5.2)", "(e10.5)", "(e10.4)", "(e10.3)", "(e12.4)", "(e8.1)",
+        "(e6.1)", "(e15.9)", "(sp,e10.4)", "(sp,e11.5)", "(1x,f10.3,2x,e10.5)", "(t5,f10.3,tl3,e10.4)"};
+    const std::vector<std::string> integer_formats = {"(i5)", "(i8)", "(i4)", "(i1)", "(i2)", "(i11)", "(i12)",
+                                                      "(sp,i5)", "(sp,i1)", "(3x,i4)"};
+    auto both = [](const std::string& format, auto value) {
+        io::set_write_shortcuts(false);
+        const std::string general = io::write_internal(format, value, value);
+        io::set_write_shortcuts(true);
+        return std::make_pair(general, io::write_internal(format, value, value));
+    };
+    for (const std::string& format : real_formats)
+        for (const float v : reals) {
+            const auto [general, quick] = both(format, v);
+            ASSERT_EQ(quick, general) << format << " of " << v;
+        }
+    for (const std::string& format : integer_formats)
+        for (const std::int32_t v : integers) {
+            const auto [general, quick] = both(format, v);
+            ASSERT_EQ(quick, general) << format << " of " << v;
+        }
+    // A few the reference writes, spelled out: the shortcut is not merely
+    // consistent with a shared fault.
+    EXPECT_EQ(io::write_internal("(f10.3,f5.2,f4.1)", 0.0625f, -0.125f, 99.96f), "     0.062-0.12****");
+    EXPECT_EQ(io::write_internal("(e10.5,e10.4,e10.5)", 9.999996f, -0.0f, 1234.5f), ".10000E+02-.0000E+00.12345E+04");
+    EXPECT_EQ(io::write_internal("(e10.4,e10.4,e12.4)", 123450.0f, 99995.0f, -123350.0f), "0.1234E+060.1000E+06 -0.1234E+06");
+    EXPECT_EQ(io::write_internal("(i5,i2,a4)", -1234, 100, "NOCR"), "-1234**NOCR");
+}
+
 struct BadFormat {
     const char* format;
     const char* where;  // part of the message that says where it is wrong

@@ -72,6 +72,7 @@ TEST(WeatherHelpers, TimeToPeakFractionOfTheStorm) {
 TEST_F(WeatherTest, AstronomyMatchesTheFaoExamples) {
     set_latitude(1, -20.0f);
     set_day(246);
+    ievent = 3;  // routed by the hour: the hourly shares of the radiation are made
     clgen(1);
     EXPECT_NEAR(dayl(1), 11.7f, 0.1f);
     const float extraterrestrial = hru_rmx(1) * (1440.0f / 3.14159265f * 0.0820f) / 30.0f;
@@ -83,9 +84,28 @@ TEST_F(WeatherTest, AstronomyMatchesTheFaoExamples) {
     EXPECT_GT(frad(1, 12), frad(1, 8));
 }
 
+// A run routed by the day has no reader of the hourly shares: the generator
+// leaves them as they are, and the day length and largest radiation are those
+// of the hourly run.
+TEST_F(WeatherTest, DailyRoutingLeavesTheHourlySharesAlone) {
+    set_latitude(1, -20.0f);
+    set_day(246);
+    ievent = 3;
+    clgen(1);
+    const float hourly_day_length = dayl(1);
+    const float hourly_largest = hru_rmx(1);
+    for (int k = 1; k <= 24; ++k) frad(1, k) = 0.25f;
+    ievent = 0;
+    clgen(1);
+    EXPECT_EQ(dayl(1), hourly_day_length);
+    EXPECT_EQ(hru_rmx(1), hourly_largest);
+    for (int k = 1; k <= 24; ++k) EXPECT_EQ(frad(1, k), 0.25f);
+}
+
 TEST_F(WeatherTest, PolarNightHasNoDayAndNoRadiation) {
     set_latitude(1, 80.0f);
     set_day(355);
+    ievent = 3;
     for (int k = 1; k <= 24; ++k) frad(1, k) = 0.5f;
     clgen(1);
     EXPECT_EQ(dayl(1), 0.0f);
