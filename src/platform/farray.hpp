@@ -278,6 +278,8 @@ public:
             farray_detail::counted_index_error(Counted, index);
     }
     operator std::int32_t() const noexcept { return index_; }
+    // The number itself, for a formatted write that reads it in place.
+    const std::int32_t& number() const noexcept { return index_; }
 
 private:
     std::int32_t index_;
