@@ -106,7 +106,8 @@ void writea() {
     output::add_into(hrupsta, hrupsty);
 
     wshdyro.fill(0.0f);
-    for (FArray<float, 2>* sums : std::initializer_list<FArray<float, 2>*>{&wpstyro, &hruyro, &wtryr, &subyro, &rchyro, &resouty})
+    for (FArray<float, 2>* sums :
+         std::initializer_list<FArray<float, 2>*>{&wpstyro, &hruyro, &wtryr, &subyro, &rchyro, &resouty})
         sums->fill(0.0f);
     hrupsty.fill(0.0f);
 }

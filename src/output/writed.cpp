@@ -170,7 +170,8 @@ void writem() {
     output::add_into(hrupsty, hrupstm);
 
     for (FArray<float, 1>* sums : {&wshdmono}) sums->fill(0.0f);
-    for (FArray<float, 2>* sums : std::initializer_list<FArray<float, 2>*>{&wpstmono, &hrumono, &wtrmon, &submono, &rchmono, &resoutm})
+    for (FArray<float, 2>* sums :
+         std::initializer_list<FArray<float, 2>*>{&wpstmono, &hrumono, &wtrmon, &submono, &rchmono, &resoutm})
         sums->fill(0.0f);
     hrupstm.fill(0.0f);
 

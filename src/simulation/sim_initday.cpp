@@ -20,7 +20,8 @@ void clear(Array& array) {
 void sim_initday() {
     // Weather of the day.
     for (FArray<float, 1>* value : {&subp, &tmx, &tmn, &tmpav, &hru_ra, &hru_rmx, &rhd, &u10, &dayl}) clear(*value);
-    for (FArray<float, 2>* value : std::initializer_list<FArray<float, 2>*>{&pcpband, &tmxband, &tmnband, &tavband, &frad, &hhsubp, &rainsub})
+    for (FArray<float, 2>* value :
+         std::initializer_list<FArray<float, 2>*>{&pcpband, &tmxband, &tmnband, &tavband, &frad, &hhsubp, &rainsub})
         clear(*value);
     petmeas = 0.0f;
 

@@ -212,10 +212,12 @@ TEST_F(ChannelTest, TheFloodplainSearchEndsOrStopsNamingTheReachAndDay) {
                   .rfind(where + "the day's water of the reach (inflow nan m3", 0),
               0u);
     const std::string none = where + "no floodplain depth up to 262144 m carries the day's ";
-    EXPECT_EQ(stop_message([] { channel::depth_search(ReachIndex(1), 1.0e30f); }).rfind(none + "1e+30 m3 of water", 0), 0u);
+    EXPECT_EQ(stop_message([] { channel::depth_search(ReachIndex(1), 1.0e30f); }).rfind(none + "1e+30 m3 of water", 0),
+              0u);
     ch_s(2, 1) = 0.0f;  // no slope: no depth carries any flow
     phi(5, 1) = 0.0f;
-    EXPECT_EQ(stop_message([] { channel::depth_search(ReachIndex(1), 1000.0f); }).rfind(none + "1000 m3 of water", 0), 0u);
+    EXPECT_EQ(stop_message([] { channel::depth_search(ReachIndex(1), 1000.0f); }).rfind(none + "1000 m3 of water", 0),
+              0u);
 }
 
 // On the first day of the run the Muskingum step adds a start-up release
