@@ -213,7 +213,7 @@ void rchinit() {
     for (auto* hours : {&hrtwtr, &hrchwtr, &hhstor, &hharea, &hdepth, &hsdti, &hhtime, &hsedyld, &hsedst, &halgae,
                         &hbod, &hchla, &hdisox, &hnh4, &hno2, &hno3, &horgn, &horgp, &hsolp, &hsolpst, &hsorpst,
                         &hrttlc})
-        for (int h = 1; h <= 24; ++h) (*hours)(h) = 0.0f;
+        hours->fill(0.0f);
     peakr = 0.0f;
     qdbank = 0.0f;
     rcharea = 0.0f;
