@@ -261,8 +261,8 @@ private:
     bool created_ = false;
     // The count whose extent the array has in dimension counted_dimension_,
     // or none: set by CountedArray for the life of the object.
+    std::int8_t counted_dimension_ = 0;
     CountedExtent* counted_ = nullptr;
-    int counted_dimension_ = 0;
 };
 
 // An index of one of the things a count counts (an HRU, a reach), checked
