@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 #include "output/basin_values.hpp"
@@ -105,7 +106,9 @@ void writea() {
     output::add_into(hrupsta, hrupsty);
 
     wshdyro.fill(0.0f);
-    for (FArray<float, 2>* sums : {&wpstyro, &hruyro, &wtryr, &subyro, &rchyro, &resouty}) sums->fill(0.0f);
+    for (FArray<float, 2>* sums :
+         std::initializer_list<FArray<float, 2>*>{&wpstyro, &hruyro, &wtryr, &subyro, &rchyro, &resouty})
+        sums->fill(0.0f);
     hrupsty.fill(0.0f);
 }
 

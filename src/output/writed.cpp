@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 #include "output/basin_values.hpp"
@@ -169,7 +170,9 @@ void writem() {
     output::add_into(hrupsty, hrupstm);
 
     for (FArray<float, 1>* sums : {&wshdmono}) sums->fill(0.0f);
-    for (FArray<float, 2>* sums : {&wpstmono, &hrumono, &wtrmon, &submono, &rchmono, &resoutm}) sums->fill(0.0f);
+    for (FArray<float, 2>* sums :
+         std::initializer_list<FArray<float, 2>*>{&wpstmono, &hrumono, &wtrmon, &submono, &rchmono, &resoutm})
+        sums->fill(0.0f);
     hrupstm.fill(0.0f);
 
     writea();

@@ -47,6 +47,41 @@ void already_created(const char* where, const char* name) {
              2);
 }
 
+void counted_check(const CountedExtent& counted, const char* name, std::int64_t extent) {
+    if (counted.created > 0 && extent != counted.extent)
+        stop_run(std::string("tavisk: internal fault: array '") + name + "' is created with " + std::to_string(extent) +
+                     " elements for " + counted.count + ", the other arrays of " + counted.count + " with " +
+                     std::to_string(counted.extent),
+                 2);
+}
+
+void counted_created(CountedExtent& counted, std::int32_t extent) noexcept {
+    counted.extent = extent;
+    ++counted.created;
+    counted.bound = counted.created == counted.arrays ? counted.extent : 0;
+}
+
+void counted_released(CountedExtent& counted) noexcept {
+    --counted.created;
+    counted.bound = 0;
+}
+
+void counted_index_error(const CountedExtent& counted, std::int64_t index) {
+    std::string message = std::string("tavisk: internal fault: ") + counted.what + " " + std::to_string(index);
+    if (counted.created < counted.arrays)
+        message += std::string(" is used before every array of ") + counted.count + " is created";
+    else if (counted.extent < 1)
+        message += std::string(" is out of range: the arrays of ") + counted.count + " have no elements";
+    else
+        message += std::string(" is outside the range 1 to ") + std::to_string(counted.extent) + " of the arrays of " +
+                   counted.count;
+    if (fault_place != nullptr) {
+        const std::string place = fault_place();
+        if (!place.empty()) message += " (" + place + ")";
+    }
+    stop_run(message, 2);
+}
+
 void not_created(const char* where, const char* name) {
     stop_run(std::string(where) + ": releasing array '" + name + "'\nAttempt to DEALLOCATE unallocated '" + name + "'",
              2);

@@ -57,6 +57,10 @@ template <class T, int R>
 Item item(FArray<T, R>& a) { return item(a.elements()); }
 // Write-only items: values and literal texts.
 inline Item item(const std::int32_t& v) { return {ItemKind::integer, const_cast<std::int32_t*>(&v), 1, 1, 0}; }
+// A checked index is written as its number, read where it lies (not from a
+// converted copy that would be gone before the write).
+template <CountedExtent& Counted>
+Item item(const CountedIndex<Counted>& v) { return item(v.number()); }
 inline Item item(const float& v) { return {ItemKind::real, const_cast<float*>(&v), 1, 1, 0}; }
 inline Item item(const double& v) { return {ItemKind::real64, const_cast<double*>(&v), 1, 1, 0}; }
 template <std::size_t N>

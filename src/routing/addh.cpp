@@ -1,8 +1,11 @@
 // Adds two storage locations into a third: amounts are summed; the water
 // temperature and the bacteria concentrations of the daily storage are
 // weighted by the water of the two inputs.
+#include <algorithm>
+
 #include "platform/export.hpp"
 #include "routing/routing.hpp"
+#include "simulation/hru_column.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {
@@ -13,19 +16,25 @@ void addh() {
     const int out = ihout;
     const int first = inum1;
     const int second = inum2;
-    for (int c = 1; c <= mvaro; ++c) varoute(c, out) = 0.0f;
+    // The three columns of the day, each checked once up to the last item
+    // read (mvaro is 33, past the weighted items 18 and 19).
+    const int items = std::max(mvaro, 19);
+    const HruColumn sum(varoute, items, out);
+    const HruColumn one(varoute, items, first);
+    const HruColumn two(varoute, items, second);
+    for (int c = 1; c <= mvaro; ++c) sum(c) = 0.0f;
 
-    const float q1 = varoute(2, first);
-    const float q2 = varoute(2, second);
+    const float q1 = one(2);
+    const float q2 = two(2);
     if (q1 + q2 > 0.1f) {
         for (int c : {1, 18, 19})
-            varoute(c, out) = (q1 * varoute(c, first) + q2 * varoute(c, second)) / (q1 + q2);
+            sum(c) = (q1 * one(c) + q2 * two(c)) / (q1 + q2);
     }
     for (int c = 2; c <= mvaro; ++c) {
         if (c == 18 || c == 19) continue;
-        varoute(c, out) = varoute(c, first) + varoute(c, second);
+        sum(c) = one(c) + two(c);
     }
-    if (varoute(2, out) < 0.0f) varoute(2, out) = 0.0f;
+    if (sum(2) < 0.0f) sum(2) = 0.0f;
 
     if (ievent == 3) {
         for (int h = 1; h <= 24; ++h) {

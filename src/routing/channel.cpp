@@ -17,7 +17,7 @@ namespace tavisk::channel {
 
 using namespace tavisk::parm;
 
-float wetted_perimeter(int j, float y) {
+float wetted_perimeter(ReachIndex j, float y) {
     const float bottom = phi(6, j);
     const float side = chside(j);
     if (y <= ch_d(j)) return bottom + 2.0f * y * std::sqrt(1.0f + side * side);
@@ -26,7 +26,7 @@ float wetted_perimeter(int j, float y) {
            2.0f * e * floodplain_side;
 }
 
-float top_width(int j, float y) {
+float top_width(ReachIndex j, float y) {
     if (y <= ch_d(j)) return phi(6, j) + 2.0f * y * chside(j);
     return 5.0f * ch_w(2, j) + 2.0f * (y - ch_d(j)) * 4.0f;
 }
@@ -49,7 +49,7 @@ std::string cubic_metres(float volume) {
 
 }  // namespace
 
-DayFlow depth_search(int j, float inflow) {
+DayFlow depth_search(ReachIndex j, float inflow) {
     DayFlow flow{inflow + rchstor(j), 0.0f, 0.0f};
     // An infinite volume is carried by no depth (the search never ended),
     // and NaN would pass every test of the search.
@@ -126,7 +126,7 @@ DayFlow depth_search(int j, float inflow) {
 
 float storage_coefficient(float travel_time) { return std::min(1.0f, 48.0f / (2.0f * travel_time + 24.0f)); }
 
-float take_from_storage_and_outflow(int j, float loss) {
+float take_from_storage_and_outflow(ReachIndex j, float loss) {
     const float held = rtwtr + rchstor(j);
     const float from_storage = held > 0.0f ? std::min(rchstor(j), loss * rchstor(j) / held) : 0.0f;
     rchstor(j) -= from_storage;
@@ -135,7 +135,7 @@ float take_from_storage_and_outflow(int j, float loss) {
     return from_storage + from_outflow;
 }
 
-void daily_losses(int j, const DayFlow& flow) {
+void daily_losses(ReachIndex j, const DayFlow& flow) {
     rttlc = 0.0f;
     rtevp = 0.0f;
     if (rtwtr <= 0.0f) return;
@@ -150,7 +150,7 @@ void daily_losses(int j, const DayFlow& flow) {
     }
 }
 
-float hour_geometry(int j, int h, float volume) {
+float hour_geometry(ReachIndex j, int h, float volume) {
     // The hour's water spread over the reach length.
     const float area = volume / (ch_l2(j) * 1000.0f);
     hharea(h) = area;
@@ -179,7 +179,7 @@ float hour_geometry(int j, int h, float volume) {
     return perimeter;
 }
 
-void hour_losses(int j, int h, float start, float inflow, float share, float perimeter) {
+void hour_losses(ReachIndex j, int h, float start, float inflow, float share, float perimeter) {
     float loss = std::min(ch_k(2, j) * ch_l2(j) * perimeter * share, hrtwtr(h));
     hrtwtr(h) -= loss;
     float evaporation = 0.0f;
@@ -208,7 +208,7 @@ void hour_losses(int j, int h, float start, float inflow, float share, float per
     rtevp += evaporation;
 }
 
-void close_hours(int j) {
+void close_hours(ReachIndex j) {
     if (hhstor(24) < 10.0f) {
         hrtwtr(24) += hhstor(24);
         hhstor(24) = 0.0f;
@@ -231,7 +231,7 @@ void close_hours(int j) {
     sdti = rate / 24.0f;
 }
 
-MuskingumWeights muskingum_weights(int j, float dt) {
+MuskingumWeights muskingum_weights(ReachIndex j, float dt) {
     const float k = msk_co1 * phi(10, j) + msk_co2 * phi(13, j);
     const float x = msk_x;
     MuskingumWeights w{};
@@ -242,6 +242,6 @@ MuskingumWeights muskingum_weights(int j, float dt) {
     return w;
 }
 
-float first_step_release(int j) { return phi(5, j) * ch_l2(j); }
+float first_step_release(ReachIndex j) { return phi(5, j) * ch_l2(j); }
 
 }  // namespace tavisk::channel

@@ -31,7 +31,7 @@ void scale_sediment(float factor) {
 }  // namespace
 
 void irr_rch() {
-    const int j = inum1;
+    const ReachIndex j(inum1);
     const float outflow_at_entry = rtwtr;
     const bool hourly = ievent > 2;
 
@@ -90,7 +90,7 @@ void irr_rch() {
 }
 
 void rchuse() {
-    const int j = inum1;
+    const ReachIndex j(inum1);
     // The month's withdrawal, given in 10^4 m3 a day.
     const float withdrawal = 10000.0f * wurch(i_mo, j);
     const float old_outflow = rtwtr;

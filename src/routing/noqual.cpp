@@ -14,7 +14,7 @@ using namespace tavisk::parm;
 
 void noqual() {
     using detail::WaterQuality;
-    const std::int32_t j = inum1;
+    const ReachIndex j(inum1);
     const float routed = 1.0f - rnum1;
     const float inflow_water = routed * varoute(2, inum2);
     const float water = inflow_water + rchwtr;
@@ -54,7 +54,7 @@ void noqual() {
 
 void hhnoqual() {
     using detail::WaterQuality;
-    const std::int32_t j = inum1;
+    const ReachIndex j(inum1);
     const float routed = 1.0f - rnum1;
     WaterQuality stored = detail::reach_quality(j);
     for (int hour = 1; hour <= 24; ++hour) {

@@ -26,17 +26,17 @@ Nutrients routed_hour_nutrients(std::int32_t location, int hour, float routed_sh
             (hhvaroute(5, location, hour) + hhvaroute(7, location, hour)) * routed_share};
 }
 
-void count_traces(std::int32_t j, Nutrients dropped) {
+void count_traces(ReachIndex j, Nutrients dropped) {
     rch_ntrc_run(j) += dropped.n;
     rch_ptrc_run(j) += dropped.p;
 }
 
-void count_cleared(std::int32_t j, Nutrients cleared) {
+void count_cleared(ReachIndex j, Nutrients cleared) {
     rch_nclr_run(j) += cleared.n;
     rch_pclr_run(j) += cleared.p;
 }
 
-void carry_to_final_water(std::int32_t j, WaterQuality& q, float mixed_water, float loss, float final_water) {
+void carry_to_final_water(ReachIndex j, WaterQuality& q, float mixed_water, float loss, float final_water) {
     const Nutrients seeped = nutrients_in(q, loss);
     rch_ntlc_run(j) += seeped.n;
     rch_ptlc_run(j) += seeped.p;
@@ -56,7 +56,7 @@ void carry_to_final_water(std::int32_t j, WaterQuality& q, float mixed_water, fl
     // Dissolved oxygen exchanges with the air: its concentration stands.
 }
 
-Nutrients carried_nutrients(std::int32_t j) {
+Nutrients carried_nutrients(ReachIndex j) {
     Nutrients carried = nutrients_in(reach_quality(j), rchstor(j));
     if (ievent > 2) {
         for (int h = 1; h <= 24; ++h) carried = carried + nutrients_in(hour_quality(h), hrtwtr(h));

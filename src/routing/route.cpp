@@ -57,7 +57,7 @@ void sediment_classes() {
 // Sediment of a reach whose inflow location is its own number: carried
 // through without deposition or degradation; on a day without outflow it
 // stays in the reach.
-void pass_sediment(int j) {
+void pass_sediment(ReachIndex j) {
     const float routed_share = 1.0f - rnum1;
     if (ievent <= 2) {
         const float inflow = varoute(3, inum2) * routed_share;
@@ -205,7 +205,7 @@ int weather_hru(int sub) {
 }  // namespace detail
 
 void rchinit() {
-    const int j = inum1;
+    const ReachIndex j(inum1);
     for (float& value : varoute.column(ihout, mvaro)) value = 0.0f;
     if (ievent > 2)
         for (int h = 1; h <= 24; ++h)
@@ -272,7 +272,7 @@ void rtout() { write_outflow(false); }
 void reachout() { write_outflow(true); }
 
 void route() {
-    const int j = inum1;
+    const ReachIndex j(inum1);
     // The ammonium and nitrite that the channel receives, for the reach's
     // nitrogen balance (the location totals hold organic N and nitrate).
     rch_nhin_run(j) += (varoute(14, inum2) + varoute(15, inum2)) * (1.0f - rnum1);

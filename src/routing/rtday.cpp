@@ -15,7 +15,7 @@ using namespace tavisk::parm;
 namespace {
 
 // A storage below 10 m3 at the end of the step leaves with the outflow.
-void flush_small_storage(int j) {
+void flush_small_storage(ReachIndex j) {
     if (rchstor(j) < 10.0f) {
         rtwtr += rchstor(j);
         rchstor(j) = 0.0f;
@@ -26,7 +26,7 @@ void flush_small_storage(int j) {
 // Velocity, m/s, and travel time through the reach, h. A channel whose
 // width was changed to 0 after it was read has no flow area: its water
 // passes within the day, without velocity or travel time.
-void set_velocity_and_travel_time(int j, const channel::DayFlow& flow) {
+void set_velocity_and_travel_time(ReachIndex j, const channel::DayFlow& flow) {
     vel_chan(j) = rcharea > 0.0f ? flow.rate / rcharea : 0.0f;
     rttime = vel_chan(j) > 0.0f ? 1000.0f * ch_l2(j) / (vel_chan(j) * 3600.0f) : 0.0f;
 }
@@ -34,7 +34,7 @@ void set_velocity_and_travel_time(int j, const channel::DayFlow& flow) {
 }  // namespace
 
 void rtday() {
-    const int j = inum1;
+    const ReachIndex j(inum1);
     const float inflow = varoute(2, inum2) * (1.0f - rnum1);
     const channel::DayFlow flow = channel::depth_search(j, inflow);
 
@@ -51,7 +51,7 @@ void rtday() {
 }
 
 void rtmusk() {
-    const int j = inum1;
+    const ReachIndex j(inum1);
     const float inflow = varoute(2, inum2) * (1.0f - rnum1);
     const channel::DayFlow flow = channel::depth_search(j, inflow);
 

@@ -13,12 +13,12 @@ using namespace tavisk::parm;
 
 namespace {
 
-float start_of_hour(int j, int h) { return h == 1 ? rchstor(j) : hhstor(h - 1); }
+float start_of_hour(ReachIndex j, int h) { return h == 1 ? rchstor(j) : hhstor(h - 1); }
 
 }  // namespace
 
 void rthourly() {
-    const int j = inum1;
+    const ReachIndex j(inum1);
     for (int h = 1; h <= 24; ++h) {
         const float inflow = hhvaroute(2, inum2, h) * (1.0f - rnum1);
         const float start = start_of_hour(j, h);
@@ -40,7 +40,7 @@ void rthourly() {
 }
 
 void rthmusk() {
-    const int j = inum1;
+    const ReachIndex j(inum1);
     const channel::MuskingumWeights w = channel::muskingum_weights(j, 1.0f);
     for (int h = 1; h <= 24; ++h) {
         const float inflow = hhvaroute(2, inum2, h) * (1.0f - rnum1);

@@ -28,7 +28,7 @@ struct PesticideStep {
 // dissolved fraction. A reach without an active bed layer (no width or a bed
 // depth of 0 in the stream file) exchanges nothing with a bed: its pesticide
 // stays in the water.
-float pesticide_step(std::int32_t j, float& water, float& bed, float dissolved_in, float total_in, float volume,
+float pesticide_step(ReachIndex j, float& water, float& bed, float dissolved_in, float total_in, float volume,
                      float depth, bool flowing, bool has_bed, float water_rate, float bed_rate, float burial_depth,
                      PesticideStep& step) {
     // The share of the pesticide in solution, from the inflow's own split
@@ -83,7 +83,7 @@ float pesticide_step(std::int32_t j, float& water, float& bed, float dissolved_i
 
 // Reach water concentration from the water mass; the pesticide of a reach
 // without water settles to its bed (or, without a bed, has nowhere to stay).
-void store_concentrations(std::int32_t j, float water, float bed, float volume, float bed_volume, bool has_bed) {
+void store_concentrations(ReachIndex j, float water, float bed, float volume, float bed_volume, bool has_bed) {
     if (volume > 0.000001f) {
         chpst_conc(j) = water / volume;
     } else {
@@ -93,12 +93,12 @@ void store_concentrations(std::int32_t j, float water, float bed, float volume, 
     sedpst_conc(j) = has_bed ? bed / bed_volume : 0.0f;
 }
 
-float bed_volume_of(std::int32_t j) { return ch_w(2, j) * ch_l2(j) * 1000.0f * sedpst_act(j); }
+float bed_volume_of(ReachIndex j) { return ch_w(2, j) * ch_l2(j) * 1000.0f * sedpst_act(j); }
 
 }  // namespace
 
 void rtpest() {
-    const std::int32_t j = inum1;
+    const ReachIndex j(inum1);
     const float routed = 1.0f - rnum1;
     const float bed_volume = bed_volume_of(j);
     const bool has_bed = bed_volume > 0.0f && sedpst_act(j) > 0.0f;
@@ -139,7 +139,7 @@ void rtpest() {
 }
 
 void rthpest() {
-    const std::int32_t j = inum1;
+    const ReachIndex j(inum1);
     const float routed = 1.0f - rnum1;
     const float bed_volume = bed_volume_of(j);
     const bool has_bed = bed_volume > 0.0f && sedpst_act(j) > 0.0f;
@@ -183,7 +183,7 @@ void rthpest() {
 }
 
 void rtbact() {
-    const std::int32_t j = inum1;
+    const ReachIndex j(inum1);
     const float routed = 1.0f - rnum1;
     float t = 5.0f + 0.75f * tmpav(detail::weather_hru(j));
     if (t <= 0.0f) t = 0.1f;

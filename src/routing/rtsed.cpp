@@ -30,7 +30,7 @@ float net_capacity(float velocity, float load, float volume) {
 // A flow of more than 1.4 million m3 cuts the channel deeper, widens it with
 // its width/depth ratio and flattens it, until the depth has grown by the
 // initial fall of the channel along its length.
-void downcut(int j) {
+void downcut(ReachIndex j) {
     if (ideg != 1) return;
     if (!(ch_si(j) * ch_li(j) * 1000.0f > ch_d(j) - ch_di(j))) return;
     if (!(rtwtr + rchstor(j) > 1400000.0f)) return;
@@ -52,7 +52,7 @@ void fixed_class_shares() {
 }  // namespace
 
 void rtsed() {
-    const int j = inum1;
+    const ReachIndex j(inum1);
     if (varoute(3, inum2) < 0.000001f) varoute(3, inum2) = 0.0f;
     const float inflow = (1.0f - rnum1) * varoute(3, inum2);
     const float volume = rchstor(j) + rtwtr;
@@ -87,7 +87,7 @@ void rtsed() {
 }
 
 void rthsed() {
-    const int j = inum1;
+    const ReachIndex j(inum1);
     for (int h = 1; h <= 24; ++h) {
         const float start = h == 1 ? sedst(j) : hsedst(h - 1);
         const float inflow = (1.0f - rnum1) * hhvaroute(3, inum2, h);

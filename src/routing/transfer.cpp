@@ -98,7 +98,7 @@ Amounts operator+(const Amounts& x, const Amounts& y) {
 void mix_into_reach(int reach, float stored, float moved, const Amounts& brought) {
     const float water = stored + moved;
     if (water <= 0.0f) return;
-    const detail::WaterQuality q = detail::reach_quality(reach);
+    const detail::WaterQuality q = detail::reach_quality(ReachIndex(reach));
     const Amounts held = amounts_of(q, stored) + brought;
     detail::WaterQuality mixed;
     mixed.algae = held.algae / water;
@@ -111,7 +111,7 @@ void mix_into_reach(int reach, float stored, float moved, const Amounts& brought
     mixed.disolvp = held.disolvp / water;
     mixed.cbod = held.cbod / water;
     mixed.dox = held.dox / water;
-    detail::set_reach_quality(reach, mixed);
+    detail::set_reach_quality(ReachIndex(reach), mixed);
     rch_ntrn_run(reach) += detail::nitrogen(brought) / 1000.0f;
     rch_ptrn_run(reach) += detail::phosphorus(brought) / 1000.0f;
 }
@@ -163,7 +163,7 @@ void transfer() {
         const float from_storage = std::min(amount, rchstor(source));
         rchstor(source) -= from_storage;
         // The stored water leaves at the reach's concentrations.
-        brought = amounts_of(detail::reach_quality(source), from_storage);
+        brought = amounts_of(detail::reach_quality(ReachIndex(source)), from_storage);
         rch_ntrn_run(source) -= detail::nitrogen(brought) / 1000.0f;
         rch_ptrn_run(source) -= detail::phosphorus(brought) / 1000.0f;
         float from_flow = 0.0f;

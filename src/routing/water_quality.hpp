@@ -3,6 +3,8 @@
 // the helpers that the kinetic and the conservative routines share.
 #include <cstdint>
 
+#include "state/parm.hpp"
+
 namespace tavisk::detail {
 
 // Concentrations of one parcel of water, mg/L (chlorophyll a as well).
@@ -20,8 +22,8 @@ WaterQuality location_quality(std::int32_t location, float factor);
 // The same for one hour of the hourly storage.
 WaterQuality hourly_inflow_quality(float water, std::int32_t location, int hour, float routed_share);
 // The reach's stored concentrations, and their replacement.
-WaterQuality reach_quality(std::int32_t j);
-void set_reach_quality(std::int32_t j, const WaterQuality& q);
+WaterQuality reach_quality(ReachIndex j);
+void set_reach_quality(ReachIndex j, const WaterQuality& q);
 // The hourly values of hour h, and their replacement.
 WaterQuality hour_quality(int hour);
 void set_hour_quality(int hour, const WaterQuality& q);
@@ -32,7 +34,7 @@ WaterQuality mix(const WaterQuality& in, float inflow_water, const WaterQuality&
 void floor_small(WaterQuality& q, float smallest);
 // The reach keeps the concentrations of the last hour of the day, each
 // below 0.000001 as 0; the N and P so dropped count as traces.
-void keep_last_hour(std::int32_t j);
+void keep_last_hour(ReachIndex j);
 
 // Nitrogen and phosphorus masses, kg.
 struct Nutrients {
@@ -52,15 +54,15 @@ Nutrients routed_nutrients(std::int32_t location, float routed_share);
 Nutrients routed_hour_nutrients(std::int32_t location, int hour, float routed_share);
 // Run sums of reach j: traces dropped (a negative amount: added by a floor),
 // and the N and P of a step whose water is taken as clean.
-void count_traces(std::int32_t j, Nutrients dropped);
-void count_cleared(std::int32_t j, Nutrients cleared);
+void count_traces(ReachIndex j, Nutrients dropped);
+void count_cleared(ReachIndex j, Nutrients cleared);
 // After the step's transformations: `mixed_water` m3 held the concentrations
 // q; `loss` m3 of it left through the bed with its N and P, and what remains
 // is spread over the `final_water` m3 of outflow and storage, so that
 // evaporation leaves its solutes behind and bank return flow adds clean water.
-void carry_to_final_water(std::int32_t j, WaterQuality& q, float mixed_water, float loss, float final_water);
+void carry_to_final_water(ReachIndex j, WaterQuality& q, float mixed_water, float loss, float final_water);
 // N and P that reach j passes on or keeps: the day's outflow at the
 // concentrations it leaves with, and the stored water, kg.
-Nutrients carried_nutrients(std::int32_t j);
+Nutrients carried_nutrients(ReachIndex j);
 
 }  // namespace tavisk::detail

@@ -66,7 +66,7 @@ WaterQuality hourly_inflow_quality(float water, std::int32_t location, int hour,
     return in;
 }
 
-WaterQuality reach_quality(std::int32_t j) {
+WaterQuality reach_quality(ReachIndex j) {
     WaterQuality q;
     q.algae = algae(j);
     q.chlora = chlora(j);
@@ -81,7 +81,7 @@ WaterQuality reach_quality(std::int32_t j) {
     return q;
 }
 
-void set_reach_quality(std::int32_t j, const WaterQuality& q) {
+void set_reach_quality(ReachIndex j, const WaterQuality& q) {
     algae(j) = q.algae;
     chlora(j) = q.chlora;
     organicn(j) = q.organicn;
@@ -160,7 +160,7 @@ void floor_small(WaterQuality& q, float smallest) {
     floor_one(q.dox);
 }
 
-void keep_last_hour(std::int32_t j) {
+void keep_last_hour(ReachIndex j) {
     WaterQuality last = hour_quality(24);
     const Nutrients before = nutrients_in(last, rchstor(j));
     floor_small(last, 0.000001f);
@@ -215,7 +215,7 @@ struct Rates {
     float mu, rho, rs1, rk1, rk2, rk3, rk4, beta1, beta2, bc3, bc4, rs2, rs3, rs4, rs5;
 };
 
-Rates rates_at(std::int32_t j, float t, float mu20, float oxygen_factor) {
+Rates rates_at(ReachIndex j, float t, float mu20, float oxygen_factor) {
     // The temperature factors thk^(t - 20) of the five coefficients thk, each
     // taken once: a rate is its value at 20 deg C times its factor (theta).
     const float f1024 = std::pow(1.024f, t - 20.0f);
@@ -280,7 +280,7 @@ WaterQuality transform(const WaterQuality& s, const Rates& r, float depth, float
 // dissolved P (per m of depth, as in the step), and the algae's uptake less
 // their release by respiration; with algae `algae` (the start value, or the
 // value the step takes in its place).
-void count_kinetics(std::int32_t j, const WaterQuality& s, float algae, const Rates& r, float depth, float water) {
+void count_kinetics(ReachIndex j, const WaterQuality& s, float algae, const Rates& r, float depth, float water) {
     const float kg = water / 1000.0f;
     rch_nsetl_run(j) += r.rs4 * s.organicn * kg;
     rch_psetl_run(j) += r.rs5 * s.organicp * kg;
@@ -290,7 +290,7 @@ void count_kinetics(std::int32_t j, const WaterQuality& s, float algae, const Ra
     rch_palg_run(j) += ai2 * (r.mu - r.rho) * algae * kg;
 }
 
-void clear_reach(std::int32_t j) {
+void clear_reach(ReachIndex j) {
     detail::set_reach_quality(j, WaterQuality{});
     soxy = 0.0f;
 }
@@ -320,7 +320,7 @@ float oxygen_limit(float& dox) {
 }  // namespace
 
 void watqual() {
-    const std::int32_t j = inum1;
+    const ReachIndex j(inum1);
     const std::int32_t k1 = detail::weather_hru(j);
     const float routed = 1.0f - rnum1;
     const float inflow_water = routed * varoute(2, inum2);
@@ -364,7 +364,7 @@ void watqual() {
 }
 
 void watqual2() {
-    const std::int32_t j = inum1;
+    const ReachIndex j(inum1);
     const std::int32_t k1 = detail::weather_hru(j);
     const float routed = 1.0f - rnum1;
     const float inflow_water = routed * varoute(2, inum2);
@@ -458,7 +458,7 @@ void watqual2() {
 }
 
 void hhwatqual() {
-    const std::int32_t j = inum1;
+    const ReachIndex j(inum1);
     const std::int32_t k1 = detail::weather_hru(j);
     const float routed = 1.0f - rnum1;
     WaterQuality stored = detail::reach_quality(j);

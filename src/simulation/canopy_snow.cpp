@@ -41,7 +41,7 @@ float snow_cover(float w) {
 }  // namespace
 
 void canopyint() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     intercepted_today = 0.0f;
     const int cover = idplt(nro(j), icr(j), j);
     const float b = blai(cover);
@@ -78,7 +78,7 @@ void canopyint() {
 }
 
 void snom() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     const int s = hru_sub(j);
     const float intercepted = intercepted_today;
     intercepted_today = 0.0f;

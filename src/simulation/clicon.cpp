@@ -67,7 +67,7 @@ void generate(std::int32_t j) {
 }
 
 // The generated elements of HRU `source` (the first HRU of the subbasin) to HRU j.
-void copy_generated(std::int32_t j, std::int32_t source) {
+void copy_generated(HruIndex j, std::int32_t source) {
     if (tmpsim == 2) {
         tmx(j) = tmx(source);
         tmn(j) = tmn(source);
@@ -99,7 +99,7 @@ void copy_generated(std::int32_t j, std::int32_t source) {
 }
 
 // Climate-change shifts of the month.
-void shift(std::int32_t j) {
+void shift(HruIndex j) {
     const std::int32_t s = hru_sub(j);
     const std::int32_t m = i_mo;
     const float factor = rfinc(s, m) / 100.0f + 1.0f;
@@ -119,7 +119,7 @@ void shift(std::int32_t j) {
 
 // Elevation bands: temperature and precipitation of each band by the lapse
 // rates, and the HRU's values as the area-weighted mean of its bands.
-void bands(std::int32_t j) {
+void bands(HruIndex j) {
     const std::int32_t s = hru_sub(j);
     float weight[10];
     const int used = band_weights(s, weight);
@@ -212,7 +212,7 @@ void clicon() {
     std::int32_t source = 0;
     for (std::int32_t j = 1; j <= nhru; ++j) {
         if (hru_sub(j) == last_sub) {
-            copy_generated(j, source);
+            copy_generated(HruIndex(j), source);
         } else {
             generate(j);
             last_sub = hru_sub(j);
@@ -226,8 +226,8 @@ void clicon() {
     for (std::int32_t j = 1; j <= nhru; ++j) npcp(j) = subp(j) < 0.1f ? 1 : 2;
 
     // 4. and 5. Monthly shifts, then elevation bands.
-    for (std::int32_t j = 1; j <= nhru; ++j) shift(j);
-    for (std::int32_t j = 1; j <= nhru; ++j) bands(j);
+    for (std::int32_t j = 1; j <= nhru; ++j) shift(HruIndex(j));
+    for (std::int32_t j = 1; j <= nhru; ++j) bands(HruIndex(j));
 }
 
 }  // namespace tavisk

@@ -34,11 +34,11 @@ bool due(std::int32_t date, float threshold, float heat_units) {
 
 // The layer that receives the roots of a dead crop: the second one, or the
 // only one of a single-layer soil.
-std::int32_t root_layer(std::int32_t hru) { return sol_nly(hru) >= 2 ? 2 : 1; }
+std::int32_t root_layer(HruIndex hru) { return sol_nly(hru) >= 2 ? 2 : 1; }
 
 // Sets the curve number of a planting or harvest-and-kill operation from the
 // next slot of the year and moves on to the slot after it.
-void next_operation_curve_number(std::int32_t hru) {
+void next_operation_curve_number(HruIndex hru) {
     const std::int32_t slot = icnop(hru);
     if (slot >= 1 && slot <= mapp) {
         const float cn = cnop(nro(hru), slot, hru);
@@ -49,7 +49,7 @@ void next_operation_curve_number(std::int32_t hru) {
 
 // Harvest index of a harvest: the override when given, else the index the
 // crop has reached, lowered by the water stress of the late season.
-float harvest_index(std::int32_t hru, std::int32_t plant, float override_index) {
+float harvest_index(HruIndex hru, std::int32_t plant, float override_index) {
     if (override_index > 0.0f) return override_index;
     const float water_use = plt_pet(hru) < 10.0f ? 100.0f : 100.0f * plt_et(hru) / plt_pet(hru);
     float index = (hvstiadj(hru) - wsyf(plant)) * water_use / (water_use + std::exp(6.13f - 0.0883f * water_use)) +
@@ -62,7 +62,7 @@ float harvest_index(std::int32_t hru, std::int32_t plant, float override_index) 
 // is above 1 is harvested for its whole above-ground biomass (its index is a
 // ratio of yield to the rest). No harvest takes more than the crop holds (an
 // override index above 1 could ask for more).
-float harvest_yield(std::int32_t hru, std::int32_t plant, float index) {
+float harvest_yield(HruIndex hru, std::int32_t plant, float index) {
     float yield = hvsti(plant) > 1.001f ? (1.0f - 1.0f / (1.0f + index)) * bio_ms(hru)
                                         : (1.0f - rwt(hru)) * bio_ms(hru) * index;
     return std::clamp(yield, 0.0f, std::max(bio_ms(hru), 0.0f));
@@ -70,7 +70,7 @@ float harvest_yield(std::int32_t hru, std::int32_t plant, float index) {
 
 // Nitrogen in the above-ground biomass at harvest, which the year end uses to
 // estimate the nitrogen need of the crop; the neighbouring slot gets it too.
-void yield_nitrogen(std::int32_t hru) {
+void yield_nitrogen(HruIndex hru) {
     const float value = (1.0f - rwt(hru)) * bio_ms(hru) * pltfr_n(hru) * auto_eff(hru);
     const std::int32_t year = nro(hru);
     const std::int32_t slot = icr(hru);
@@ -82,7 +82,7 @@ void yield_nitrogen(std::int32_t hru) {
 // Biomass left after a harvest took removed of it. The roots stay, so their
 // share of what is left grows; when nothing is left the share keeps its value
 // (there is nothing to divide), and it never exceeds the whole plant.
-void remaining_biomass(std::int32_t hru, float removed) {
+void remaining_biomass(HruIndex hru, float removed) {
     const float before = bio_ms(hru);
     const float after = std::max(0.0f, before - removed);
     if (after > 0.0f) rwt(hru) = std::min(1.0f, rwt(hru) * before / after);
@@ -90,7 +90,7 @@ void remaining_biomass(std::int32_t hru, float removed) {
 }
 
 // The end of a crop: nothing grows on the HRU until the next planting.
-void end_crop(std::int32_t hru) {
+void end_crop(HruIndex hru) {
     igro(hru) = 0;
     idorm(hru) = 0;
     bio_ms(hru) = 0.0f;
@@ -107,7 +107,7 @@ std::int32_t pesticides_in_use() { return std::min(npmx, plt_pst.extent(1)); }
 }  // namespace
 
 void plantop() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     igro(hru) = 1;
     idorm(hru) = 0;
     phuacc(hru) = 0.0f;
@@ -129,7 +129,7 @@ void plantop() {
 }
 
 void harvestop() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t year = nro(hru);
     const std::int32_t cut = ncut(hru);
     const std::int32_t plant = idplt(year, icr(hru), hru);
@@ -198,7 +198,7 @@ void harvestop() {
 }
 
 void harvgrainop() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t year = nro(hru);
     const std::int32_t cut = ncut(hru);
     const std::int32_t plant = idplt(year, icr(hru), hru);
@@ -231,7 +231,7 @@ void harvgrainop() {
 }
 
 void harvkillop() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t year = nro(hru);
     const std::int32_t plant = idplt(year, icr(hru), hru);
     const float index = harvest_index(hru, plant, hi_targ(year, icr(hru), hru));
@@ -286,7 +286,7 @@ void harvkillop() {
 }
 
 void killop() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t year = nro(hru);
     if (curyr > nyskip) {
         ncrops(year, icr(hru), hru) += 1;
@@ -366,7 +366,7 @@ void tillmix(std::int32_t j, float bmix) {
                             fraction * mixed * thickness / spread;
                 }
             };
-            auto layer_pool = [&](FArray<float, 2>& pool) {
+            auto layer_pool = [&](HruArray<float, 2>& pool) {
                 mix([&pool, hru](std::int32_t layer) -> float& { return pool(layer, hru); });
             };
             layer_pool(sol_no3);
@@ -409,7 +409,7 @@ void tillmix(std::int32_t j, float bmix) {
 }
 
 void operatn() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t year = nro(hru);
 
     if (igro(hru) == 0) {

@@ -15,7 +15,7 @@ using namespace tavisk::parm;
 
 void alph(std::int32_t w) {
     if (w != 0) return;
-    const int j = ihru;
+    const HruIndex j(ihru);
     const int s = hru_sub(j);
     const int m = i_mo;
 
@@ -55,7 +55,7 @@ void alph(std::int32_t w) {
 
 void pkq(std::int32_t w) {
     if (w != 0) return;
-    const int j = ihru;
+    const HruIndex j(ihru);
     // The share of the runoff that arrives within the time of
     // concentration, from the half-hour fraction of the rain. A fraction of
     // 1 or more is held below 1 (its logarithm is not finite).
@@ -73,7 +73,7 @@ void pkq(std::int32_t w) {
 }
 
 void tran() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     const int s = hru_sub(j);
     const float k = ch_k(1, s);
     if (!(k > 0.0f)) return;
@@ -109,7 +109,7 @@ void tran() {
 }
 
 void eiusle() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     const int s = hru_sub(j);
     const float rain = precipday - snomlt - ovrlnd(j);
     if (!(rain > 0.0001f)) return;
@@ -124,7 +124,7 @@ void eiusle() {
 
 void ysed(std::int32_t w) {
     if (w != 0) return;
-    const int j = ihru;
+    const HruIndex j(ihru);
     cklsp(j) = 0.0f;
 
     const int cover = idplt(nro(j), icr(j), j);

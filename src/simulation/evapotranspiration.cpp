@@ -27,7 +27,7 @@ float co2_factor(float concentration) { return std::max(co2_factor_floor, 1.4f -
 }  // namespace
 
 void albedo() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     if (sno_hru(j) > 0.5f) {
         albday = 0.8f;
         return;
@@ -40,7 +40,7 @@ void albedo() {
 }
 
 void solt() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     const int layers = sol_nly(j);
     if (layers < 1) return;
 
@@ -88,7 +88,7 @@ void solt() {
 }
 
 void etpot() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     const int s = hru_sub(j);
     const float t = tmpav(j);
 
@@ -162,7 +162,7 @@ void etpot() {
 }
 
 void etact() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     const int s = hru_sub(j);
 
     // Water on the canopy evaporates first.

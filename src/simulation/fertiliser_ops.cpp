@@ -22,7 +22,7 @@ enum class Organic { half_fresh, all_fresh };
 // Places fertiliser mass `mass` (kg/ha) of fertiliser `f` in layer 1 (share
 // `surface`) and layer 2 (the rest) of HRU j. `mineral_p` is the fraction of
 // the mass that goes to soluble P.
-void place_fertiliser(std::int32_t j, std::int32_t f, float mass, float surface, Organic organic, float mineral_p) {
+void place_fertiliser(HruIndex j, std::int32_t f, float mass, float surface, Organic organic, float mineral_p) {
     const std::int32_t layers = sol_nly(j) >= 2 ? 2 : 1;
     for (std::int32_t l = 1; l <= layers; ++l) {
         // A one-layer profile takes everything in its only layer.
@@ -49,7 +49,7 @@ void place_fertiliser(std::int32_t j, std::int32_t f, float mass, float surface,
 // Bacteria of a manure or fertiliser mass spread over the canopy and the soil
 // surface. The new bacteria are added to the pools; what the pools held
 // before stays as it was.
-void spread_bacteria(std::int32_t j, std::int32_t f, float mass) {
+void spread_bacteria(HruIndex j, std::int32_t f, float mass) {
     const float cover = detail::ground_cover_share(laiday(j));
     const float t = bact_swf * mass / 1000.0f;
     const float persistent = bactpdb(f) * t * 100.0f;
@@ -71,7 +71,7 @@ void bacteria_into_soil(std::int32_t j, std::int32_t f, float mass) {
 }
 
 // The basin's fertiliser sums after the warm-up years.
-void add_basin_fertiliser(std::int32_t j, std::int32_t f, float mass, float mineral_p, bool with_total_p) {
+void add_basin_fertiliser(HruIndex j, std::int32_t f, float mass, float mineral_p, bool with_total_p) {
     if (curyr <= nyskip) return;
     const float w = hru_dafr(j);
     wshd_ftotn = wshd_ftotn + (fminn(f) + forgn(f)) * mass * w;
@@ -146,7 +146,7 @@ float ground_cover_share(float lai) {
 }  // namespace detail
 
 void fert() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t year = nro(j);
     const std::int32_t slot = nfert(j);
     const std::int32_t f = ifrttyp(year, slot, j);
@@ -162,7 +162,7 @@ void fert() {
 }
 
 void anfert() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     if (!(strsn(j) < auto_nstrs(j))) return;
     const std::int32_t f = iafrttyp(j);
     // A fertiliser without mineral nitrogen cannot meet a nitrogen demand:
@@ -195,7 +195,7 @@ void anfert() {
 }
 
 void confert() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t year = nro(j);
     Period period{icfrt(j), ndcfrt(j), &iday_fert(j), ncf(j)};
     // A pointer past the schedule's slots has no entry to start.
@@ -218,7 +218,7 @@ void confert() {
 }
 
 void conapply() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t year = nro(j);
     Period period{icpst(j), ndcpst(j), &iday_pest(j), ncpest(j)};
     if (icpst(j) == 0 && ncpest(j) > icpest.extent(2)) return;
@@ -240,7 +240,7 @@ void conapply() {
 }
 
 void graze() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t year = nro(j);
     Period period{igrz(j), ndeat(j), nullptr, ngr(j)};
     if (igrz(j) == 0 && ngr(j) > igraz.extent(2)) return;
@@ -312,7 +312,7 @@ void graze() {
 }
 
 void apply() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t year = nro(j);
     const std::int32_t slot = npest(j);
     // Every application of the year has been made: a further pesticide
@@ -346,7 +346,7 @@ void apply() {
 }
 
 void sweep() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t u = urblu(j);
     const std::int32_t slot = nsweep(j);
     const float efficiency = fr_curb(nro(j), slot, j) * sweepeff(nro(j), slot, j);

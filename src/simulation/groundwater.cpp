@@ -13,7 +13,7 @@ namespace tavisk {
 using namespace tavisk::parm;
 
 void gwmod() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     // The ponds and wetlands of the HRU run after this step; their seepage of
     // the day before, carried by watbal, recharges today.
     const float inflow = tloss + twlpnd + twlwet + impound_seepage(j) + sepbtm(j);
@@ -55,14 +55,14 @@ void gwmod() {
 }
 
 void latsed() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     // mm x km2 x g/L gives metric tons.
     sedyld(j) += (latq(j) + gw_q(j)) * hru_km(j) * lat_sed(j);
     if (sedyld(j) < 0.0f) sedyld(j) = 0.0f;
 }
 
 void watuse() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     const int m = i_mo;
     const float taken = std::min(pnd_vol(j), wupnd(m, j) * 10000.0f);
     wshd_pnd_withdrawn += taken;

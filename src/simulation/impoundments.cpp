@@ -21,7 +21,7 @@ float surface_area(float b1, float b2, float volume) { return volume > 0.0f ? b1
 // The day's exchanges of a water body of `area` ha, m3: seepage through its
 // bottom at hydraulic conductivity k (mm/hr, 24 hours), evaporation at the
 // coefficient times the potential rate, and the subbasin's rain.
-void surface_exchange(std::int32_t j, float k, float evaporation_coefficient, float area, float& seepage,
+void surface_exchange(HruIndex j, float k, float evaporation_coefficient, float area, float& seepage,
                       float& evaporation, float& rain) {
     seepage = k * area * 240.0f;
     evaporation = 10.0f * evaporation_coefficient * pet_day * area;
@@ -65,16 +65,16 @@ struct Pools {
     float& no3g;
 };
 
-Pools pond_pools(std::int32_t j) {
+Pools pond_pools(HruIndex j) {
     return {pnd_solp(j), pnd_psed(j), pnd_orgp(j), pnd_solpg(j), pnd_orgn(j), pnd_no3(j), pnd_no3s(j), pnd_no3g(j)};
 }
-Pools wetland_pools(std::int32_t j) {
+Pools wetland_pools(HruIndex j) {
     return {wet_solp(j), wet_psed(j), wet_orgp(j), wet_solpg(j), wet_orgn(j), wet_no3(j), wet_no3s(j), wet_no3g(j)};
 }
 
 // The impoundment catches the share f of the HRU's nutrient loads (kg/ha over
 // `area` ha); the HRU keeps the rest.
-void catch_loads(std::int32_t j, Pools pools, float f, float area) {
+void catch_loads(HruIndex j, Pools pools, float f, float area) {
     const float k = f * area;
     pools.solp = pools.solp + (surqsolp(j) + sedminpa(j)) * k;
     pools.psed = pools.psed + sedminps(j) * k;
@@ -111,7 +111,7 @@ void scale_pools(Pools pools, float p_factor, float n_factor) {
 
 // The share x of every pool leaves with the outflow, back to the HRU load it
 // came from (kg/ha over `area` ha).
-void release_loads(std::int32_t j, Pools pools, float x, float area, float& chla) {
+void release_loads(HruIndex j, Pools pools, float x, float area, float& chla) {
     sedorgn(j) = sedorgn(j) + pools.orgn * x / area;
     surqno3(j) = surqno3(j) + pools.no3 * x / area;
     latno3(j) = latno3(j) + pools.no3s * x / area;
@@ -160,7 +160,7 @@ void dry_up(float balance, float& seepage, float& evaporation, float& volume, fl
 
 // Sediment above the normal concentration settles at the HRU's settling
 // share; a settling share below 0.000001 is kept as 0.
-void settle_sediment(std::int32_t j, float& concentration, float normal) {
+void settle_sediment(HruIndex j, float& concentration, float normal) {
     if (sed_stl(j) < 0.000001f) sed_stl(j) = 0.0f;
     if (concentration > normal) concentration = (concentration - normal) * sed_stl(j) + normal;
 }
@@ -168,22 +168,22 @@ void settle_sediment(std::int32_t j, float& concentration, float normal) {
 float phosphorus_of(Pools pools) { return pools.solp + pools.psed + pools.orgp + pools.solpg; }
 
 // The season of the nutrient settling rates: 1 in the mid-year months.
-std::int32_t settling_season(std::int32_t j) { return (i_mo >= ipnd1(j) && i_mo <= ipnd2(j)) ? 1 : 2; }
+std::int32_t settling_season(HruIndex j) { return (i_mo >= ipnd1(j) && i_mo <= ipnd2(j)) ? 1 : 2; }
 
 // Flood season: months strictly between the first and last month, over the
 // year end when the first is not before the last.
-bool flood_season(std::int32_t j) {
+bool flood_season(HruIndex j) {
     if (iflod1(j) < iflod2(j)) return i_mo > iflod1(j) && i_mo < iflod2(j);
     return i_mo > iflod1(j) || i_mo < iflod2(j);
 }
 
 // Share of the profile's field capacity held by the soil of HRU j. A profile
 // that holds nothing at field capacity counts as full.
-float soil_wetness(std::int32_t j) { return sol_sumfc(j) > 0.0f ? sol_sw(j) / sol_sumfc(j) : 1.0f; }
+float soil_wetness(HruIndex j) { return sol_sumfc(j) > 0.0f ? sol_sw(j) / sol_sumfc(j) : 1.0f; }
 
 // The share of the pothole's sediment and nitrate that leaves with its
 // outflow joins the HRU's sediment yield and surface-runoff nitrate.
-void release_from_pothole(std::int32_t j, float share) {
+void release_from_pothole(HruIndex j, float share) {
     const float sediment = pot_sed(j) * share;
     pot_sed(j) = pot_sed(j) - sediment;
     sedyld(j) = sedyld(j) + sediment;
@@ -193,14 +193,15 @@ void release_from_pothole(std::int32_t j, float share) {
     surqno3(j) = surqno3(j) + nitrate / hru_ha(j);
 }
 
-void clamp_yield(std::int32_t j) {
+void clamp_yield(HruIndex j) {
     if (qdr(j) < 0.0f) qdr(j) = 0.0f;
     if (sedyld(j) < 0.0f) sedyld(j) = 0.0f;
 }
 
 }  // namespace
 
-void pond(std::int32_t j) {
+void pond(std::int32_t hru) {
+    const HruIndex j(hru);
     const float v0 = pnd_vol(j);
     const float s0 = pnd_sed(j);
     const float area = surface_area(bp1(j), bp2(j), v0);
@@ -253,7 +254,7 @@ void pond(std::int32_t j) {
 }
 
 void hrupond() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     // An HRU without area (hru_ha 0) carries no water to a pond.
     if (pnd_fr(j) > 0.01f && hru_ha(j) > 0.0f) {
         const float f = pnd_fr(j);
@@ -281,7 +282,7 @@ void hrupond() {
 }
 
 void wetlan() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     if (wet_fr(j) > 0.0f && hru_ha(j) > 0.0f) {
         const float f = wet_fr(j);
         const float area = hru_ha(j);
@@ -343,7 +344,7 @@ void wetlan() {
 }
 
 void pothole() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const float c = 10.0f * hru_ha(j);
     const std::int32_t p = ipot(j);
     potpcpmm = potevmm = potsepmm = potflwo = 0.0f;

@@ -24,7 +24,7 @@ float& taken(std::int32_t source, std::int32_t k) { return source == shallow_aqu
 
 // The subbasin whose aquifers supply HRU j. A subbasin number outside the
 // store cannot name the HRUs that supply the water.
-std::int32_t supplying_subbasin(std::int32_t j) {
+std::int32_t supplying_subbasin(HruIndex j) {
     const std::int32_t s = irrno(j);
     if (s < 1 || s > msub)
         stop_run("tavisk: HRU " + std::to_string(j) + ": irrigation source subbasin " + std::to_string(s) +
@@ -59,7 +59,8 @@ void withdraw(std::int32_t source, std::int32_t s, float volume, float withdrawa
 
 }  // namespace
 
-void irrigate(std::int32_t j, float& d) {
+void irrigate(std::int32_t hru, float& d) {
+    const HruIndex j(hru);
     aird(j) = 0.0f;
     for (std::int32_t l = 1; l <= sol_nly(j) && d > 0.000001f; ++l) {
         if (sol_st(l, j) < sol_fc(l, j)) {
@@ -81,7 +82,7 @@ void irrigate(std::int32_t j, float& d) {
 }
 
 void irrsub() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t slot = nirr(j);
     const std::int32_t year = nro(j);
     // The reader gives every slot an efficiency above 0 (1 for a blank one).
@@ -126,7 +127,7 @@ void irrsub() {
 }
 
 void autoirr() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t slot = nair(j);
     const std::int32_t year = nro(j);
     const float trigger = auto_wstr(year, slot, j);

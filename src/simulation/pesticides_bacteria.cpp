@@ -52,7 +52,7 @@ float carried_bacteria(float pool, float water, float holding_mass) {
 float theta(float r20, float thk, float tmp) { return r20 * std::pow(thk, tmp - 20.0f); }
 
 void washp() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     if (hrupest(hru) == 0) return;
     for (std::int32_t k = 1; k <= pesticides_in_use(); ++k) {
         const std::int32_t pesticide = npno(k);
@@ -66,7 +66,7 @@ void washp() {
 }
 
 void decay() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     if (hrupest(hru) == 0) return;
     const bool counted = curyr > nyskip;
     for (std::int32_t k = 1; k <= pesticides_in_use(); ++k) {
@@ -90,7 +90,7 @@ void decay() {
 }
 
 void pestlch() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     if (hrupest(hru) == 0) return;
     const std::int32_t layers = sol_nly(hru);
     const std::int32_t pesticides = pesticides_in_use();
@@ -144,7 +144,7 @@ void pestlch() {
 
 void pesty(std::int32_t iwave) {
     if (iwave != 0) not_built("pesty for a level other than the HRU");
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     if (hrupest(hru) == 0) return;
     for (std::int32_t k = 1; k <= pesticides_in_use(); ++k) {
         if (npno(k) == 0) continue;
@@ -160,7 +160,7 @@ void pesty(std::int32_t iwave) {
 }
 
 void bacteria() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     if (bactlpq(hru) < 0.000001f) bactlpq(hru) = 0.0f;
     if (bactpq(hru) < 0.000001f) bactpq(hru) = 0.0f;
 

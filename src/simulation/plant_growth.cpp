@@ -26,14 +26,14 @@ constexpr std::int32_t cool_annual = 5;
 constexpr std::int32_t perennial = 6;
 constexpr std::int32_t trees = 7;
 
-std::int32_t current_plant(std::int32_t hru) { return idplt(nro(hru), icr(hru), hru); }
+std::int32_t current_plant(HruIndex hru) { return idplt(nro(hru), icr(hru), hru); }
 
 bool is_legume(std::int32_t plant_class) { return plant_class >= warm_annual_legume && plant_class <= perennial_legume; }
 
 // The share of the age of a tree stand in its years to maturity: biomass,
 // leaf area and height of the stand grow with it. A stand older than its
 // years to maturity (an age given at planting) is a mature stand.
-float tree_age_ratio(std::int32_t hru, std::int32_t plant) {
+float tree_age_ratio(HruIndex hru, std::int32_t plant) {
     if (mat_yrs(plant) < 1) return 1.0f;
     const float ratio = static_cast<float>(curyr_mat(hru)) / static_cast<float>(mat_yrs(plant));
     return std::min(ratio, 1.0f);
@@ -50,7 +50,7 @@ float demand_to_depth(float demand, float distribution, float normaliser, float 
 
 // Takes a nutrient demand from the layers of the root zone, each layer giving
 // at most what it holds; returns the uptake.
-float layer_uptake(std::int32_t hru, FArray<float, 2>& pool, float demand, float distribution, float normaliser) {
+float layer_uptake(HruIndex hru, HruArray<float, 2>& pool, float demand, float distribution, float normaliser) {
     float uptake = 0.0f;
     const std::int32_t layers = sol_nly(hru);
     const HruColumn layer_depth(sol_z, layers, hru);
@@ -70,7 +70,7 @@ float layer_uptake(std::int32_t hru, FArray<float, 2>& pool, float demand, float
 }  // namespace
 
 void swu() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t plant = current_plant(hru);
     const std::int32_t plant_class = plant >= 1 ? idc(plant) : 0;
 
@@ -131,7 +131,7 @@ void swu() {
 }
 
 void tstr() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t plant = current_plant(hru);
     const float temperature = tmpav(hru);
     float above_base = temperature - t_base(plant);
@@ -159,7 +159,7 @@ void nuts(float u1, float u2, float& uu) {
 }
 
 void nfix() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     fixn = 0.0f;
     if (uno3d <= nplnt(hru)) return;
     const float shortfall = uno3d - nplnt(hru);
@@ -199,7 +199,7 @@ void nfix() {
 }
 
 void nup() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t plant = current_plant(hru);
     const float stage = phuacc(hru);
     fixn = 0.0f;
@@ -231,7 +231,7 @@ void nup() {
 }
 
 void npup() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t plant = current_plant(hru);
     const float stage = phuacc(hru);
 
@@ -252,7 +252,7 @@ void npup() {
 }
 
 void grow() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     if (idorm(hru) == 1) return;
     const std::int32_t plant = current_plant(hru);
     const std::int32_t plant_class = idc(plant);
@@ -327,7 +327,7 @@ void grow() {
 }
 
 void dormant() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t plant = current_plant(hru);
     const std::int32_t plant_class = idc(plant);
     const float margin = dayl(hru) - dormhr(hru);

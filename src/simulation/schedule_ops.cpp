@@ -28,7 +28,7 @@ constexpr std::int32_t strip_kind = 3;
 // practice until a scheduled one takes its place. The product of the USLE
 // factors is formed again from its parts, so that no factor is divided out
 // that was not multiplied in.
-void put_support_factor_in_force(std::int32_t j, std::int32_t kind, float factor) {
+void put_support_factor_in_force(HruIndex j, std::int32_t kind, float factor) {
     support_factor(kind, j) = factor;
     float product = 1.0f;
     for (std::int32_t k = terrace_kind; k <= strip_kind; ++k)
@@ -37,7 +37,7 @@ void put_support_factor_in_force(std::int32_t j, std::int32_t kind, float factor
     usle_mult(j) = rock(j) * usle_k(j) * usle_p(j) * usle_ls(j) * 11.8f;
 }
 
-void apply_practice(std::int32_t p, std::int32_t j) {
+void apply_practice(std::int32_t p, HruIndex j) {
     switch (mgt_ops(p, j)) {
     case 1: {  // terrace
         const float s = std::sin(std::atan(hru_slp(j)));
@@ -112,11 +112,11 @@ void apply_practice(std::int32_t p, std::int32_t j) {
 }
 
 // A practice dated before the day being simulated can no longer be applied.
-bool in_the_past(std::int32_t p, std::int32_t j) {
+bool in_the_past(std::int32_t p, HruIndex j) {
     return iopyr(p, j) < iyr || (iopyr(p, j) == iyr && iopday(p, j) < iida);
 }
 
-void report_skipped(std::int32_t p, std::int32_t j) {
+void report_skipped(std::int32_t p, HruIndex j) {
     if (!io::is_open(1)) return;
     io::write_fmt(1,
                   "('Scheduled practice ',i2,' of HRU ',i6,' (code ',i3,', day ',i3,' of year ',i5,') lies before the"
@@ -127,7 +127,7 @@ void report_skipped(std::int32_t p, std::int32_t j) {
 }  // namespace
 
 void schedule_ops() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t last = iopday.extent(1);
     iops = ioper(j);
     while (ioper(j) <= last) {

@@ -1,6 +1,8 @@
 // Start of a simulated day: the day's weather, water and loads of every HRU,
 // the subbasin and basin sums of the day and the reach day values are 0, and
 // no HRU shows plant stress until its plant grows.
+#include <initializer_list>
+
 #include "platform/export.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
@@ -18,7 +20,9 @@ void clear(Array& array) {
 void sim_initday() {
     // Weather of the day.
     for (FArray<float, 1>* value : {&subp, &tmx, &tmn, &tmpav, &hru_ra, &hru_rmx, &rhd, &u10, &dayl}) clear(*value);
-    for (FArray<float, 2>* value : {&pcpband, &tmxband, &tmnband, &tavband, &hhsubp, &rainsub}) clear(*value);
+    for (FArray<float, 2>* value :
+         std::initializer_list<FArray<float, 2>*>{&pcpband, &tmxband, &tmnband, &tavband, &hhsubp, &rainsub})
+        clear(*value);
     // The hourly shares of the radiation serve the hourly routing alone.
     if (ievent > 2) clear(frad);
     petmeas = 0.0f;

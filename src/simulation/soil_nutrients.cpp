@@ -24,7 +24,7 @@ bool after_warm_up() { return curyr > nyskip; }
 
 // Mass of the surface layer per mm of sediment concentration: the divisor of
 // the sediment loads. A soil without bulk density or depth gives no load.
-float surface_soil_mass(std::int32_t hru) { return sol_bd(1, hru) * sol_z(1, hru) / 100.0f; }
+float surface_soil_mass(HruIndex hru) { return sol_bd(1, hru) * sol_z(1, hru) / 100.0f; }
 
 // Takes load from a pool; a pool that would fall below 0 is emptied and the
 // load reduced by what it lacked.
@@ -39,7 +39,7 @@ void take_load(float& pool, float& load) {
 }  // namespace
 
 void nminrl() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t layers = sol_nly(hru);
     const std::int32_t plant = idplt(nro(hru), icr(hru), hru);
     const float weight = hru_dafr(hru);
@@ -163,7 +163,7 @@ void nminrl() {
 }
 
 void nitvol() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t layers = sol_nly(hru);
     const HruColumn layer_ammonium(sol_nh3, layers, hru);
     const HruColumn layer_temperature(sol_tmp, layers, hru);
@@ -214,7 +214,7 @@ void nitvol() {
 }
 
 void pminrl() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     // Ratio of active mineral to solution P at equilibrium. An availability
     // index of 1 or more would put all mineral P in solution without limit:
     // it is held just below 1.
@@ -259,7 +259,7 @@ void pminrl() {
 
 void enrsb(std::int32_t iwave) {
     if (iwave != 0) not_built("enrsb for a level other than the HRU");
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     if (sedyld(hru) < 0.0001f) sedyld(hru) = 0.0f;
     const float concentration = 0.1f * sedyld(hru) / (hru_ha(hru) * surfq(hru) + 0.000001f);
     enratio = concentration <= 0.000001f ? 0.0f : std::min(3.5f, 0.78f * std::pow(concentration, -0.2468f));
@@ -267,7 +267,7 @@ void enrsb(std::int32_t iwave) {
 
 void orgn(std::int32_t iwave) {
     if (iwave != 0) not_built("orgn for a level other than the HRU");
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     float& stable = sol_orgn(1, hru);
     float& active = sol_aorgn(1, hru);
     float& fresh = sol_fon(1, hru);
@@ -294,7 +294,7 @@ void orgn(std::int32_t iwave) {
 
 void psed(std::int32_t iwave) {
     if (iwave != 0) not_built("psed for a level other than the HRU");
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     float& humus = sol_orgp(1, hru);
     float& fresh = sol_fop(1, hru);
     float& active = sol_actp(1, hru);
@@ -332,7 +332,7 @@ void psed(std::int32_t iwave) {
 }
 
 void nrain() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t sub = hru_sub(hru);
     // Concentrations in mg/L times the rain in mm give kg/ha with 0.01.
     no3pcp = rcn_sub(sub) * 0.01f * precipday;
@@ -342,7 +342,7 @@ void nrain() {
 }
 
 void nlch() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const std::int32_t layers = sol_nly(hru);
     const float surface_runoff = surfq(hru);
     const float anion_share = anion_excl(hru);
@@ -402,7 +402,7 @@ void nlch() {
 }
 
 void solp() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     float soluble = sol_solp(1, hru);
 
     // Partitioning between the soil and the runoff water. Without a
@@ -433,13 +433,13 @@ void solp() {
 }
 
 void gwnutr() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     // mg/L times mm gives kg/ha with 0.01.
     minpgw(hru) = gwminp(hru) * gw_q(hru) / 100.0f;
 }
 
 void gw_no3() {
-    const std::int32_t hru = ihru;
+    const HruIndex hru(ihru);
     const float previous = rchrg_n(hru) < 0.000001f ? 0.0f : rchrg_n(hru);
     rchrg_n(hru) = (1.0f - gw_delaye(hru)) * percn(hru) + gw_delaye(hru) * previous;
 

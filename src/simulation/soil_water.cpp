@@ -16,12 +16,12 @@ using namespace tavisk::parm;
 namespace {
 
 // Thickness of a layer, mm; the top of layer 1 is the surface.
-float thickness(int ly, int j) { return sol_z(ly, j) - (ly > 1 ? sol_z(ly - 1, j) : 0.0f); }
+float thickness(int ly, HruIndex j) { return sol_z(ly, j) - (ly > 1 ? sol_z(ly - 1, j) : 0.0f); }
 
 }  // namespace
 
 void percmain() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     const int layers = sol_nly(j);
     // The perched water table below follows the profile as the day began.
     const float sw_start = sol_sw(j);
@@ -97,7 +97,7 @@ void percmain() {
 }
 
 void percmacro() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     const int layers = sol_nly(j);
     float crack_water = std::min(voltot, inflpcp);
     if (!(crack_water > 1.e-4f)) return;
@@ -132,7 +132,7 @@ void percmacro() {
 }
 
 void percmicro(std::int32_t ly) {
-    const int j = ihru;
+    const HruIndex j(ihru);
     if (sol_tmp(ly, j) <= -5.0f) {
         sepday = 0.0f;
         return;
@@ -169,7 +169,7 @@ void percmicro(std::int32_t ly) {
 }
 
 void sat_excess(std::int32_t ly) {
-    const int j = ihru;
+    const HruIndex j(ihru);
     const float excess = sol_st(ly, j) - sol_ul(ly, j);
     if (!(excess > 1.e-4f)) return;
 
@@ -202,7 +202,7 @@ void sat_excess(std::int32_t ly) {
 }
 
 void wattable() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     rfqeo_30d(nd_30, j) = precipday - qday - pet_day;
     eo_30d(nd_30, j) = pet_day;
 

@@ -22,27 +22,27 @@ namespace {
 // is never reached, released) instead of leaving the array.
 bool entry_exists(std::int32_t entry) { return entry >= 1 && entry <= mapp; }
 
-std::int32_t date_of(const FArray<std::int32_t, 3>& dates, std::int32_t entry, std::int32_t j) {
+std::int32_t date_of(const HruArray<std::int32_t, 3>& dates, std::int32_t entry, HruIndex j) {
     return entry_exists(entry) ? dates(nro(j), entry, j) : 0;
 }
-float fraction_of(const FArray<float, 3>& fractions, std::int32_t entry, std::int32_t j) {
+float fraction_of(const HruArray<float, 3>& fractions, std::int32_t entry, HruIndex j) {
     return entry_exists(entry) ? fractions(nro(j), entry, j) : 300.0f;
 }
 
 // The heat-unit clock of the HRU: base-zero heat units of the year while no
 // plant grows, the plant's share of its heat units to maturity while one does.
-float heat_units(std::int32_t j) { return igro(j) == 0 ? phubase(j) : phuacc(j); }
+float heat_units(HruIndex j) { return igro(j) == 0 ? phubase(j) : phuacc(j); }
 
 // An HRU is open water when its first planting is a plant that makes no
 // biomass from radiation and it has a management rotation.
-bool open_water(std::int32_t j) {
+bool open_water(HruIndex j) {
     const std::int32_t plant = idplt(1, 1, j);
     return plant >= 1 && bio_e(plant) <= 1.0e-6f && nrot(j) >= 1;
 }
 
 // Evaporation of open water: 0.7 of a Priestley-Taylor potential
 // evapotranspiration with the albedo of water.
-void open_water_day(std::int32_t j) {
+void open_water_day(HruIndex j) {
     albday = 0.08f;
     const float tk = tmpav(j) + 273.15f;
     // Slope of the saturation vapour pressure curve, kPa/K.
@@ -76,7 +76,8 @@ void curve_number_retention(std::int32_t j) {
 
 // Impound/release entries: by date, or else by heat units; at most one step
 // a day.
-void impound_release_counter(std::int32_t j) {
+void impound_release_counter(std::int32_t hru) {
+    const HruIndex j(hru);
     if (date_of(irelease, nrelease(j), j) == iida) {
         nrelease(j) += 1;
     } else {
@@ -96,7 +97,7 @@ void water_yield(std::int32_t j) {
 
 namespace {
 
-void land_day(std::int32_t j) {
+void land_day(HruIndex j) {
     // Auto-irrigation and auto-fertilisation entries: today's date, then the
     // heat units of the plant against the entry reached, so either counter
     // may move twice in a day.
@@ -332,7 +333,7 @@ void prefetch_hru_values(std::int32_t j) {
 }  // namespace
 
 void varinit() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
 
     precipday = subp(j);
     swprev = sol_sw(j);
@@ -378,7 +379,7 @@ void varinit() {
 }
 
 void crpmd() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t s = hru_sub(j);
 
     // Base-zero heat units as a fraction of the subbasin's yearly total.
@@ -404,7 +405,7 @@ void subbasin() {
         return;
     }
     for (iihru = 1; iihru <= hrutot(s); ++iihru) {
-        const std::int32_t j = ihru;
+        const HruIndex j(ihru);
         prefetch_next_hru(j + 1);
         if (j % 16 == 0) prefetch_hru_values(j + 16);
         varinit();

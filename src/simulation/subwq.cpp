@@ -27,7 +27,7 @@ float oxygen_saturation(float tk) {
 }  // namespace
 
 void subwq() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
 
     const float water_temperature = 0.75f * tmpav(j) + 5.0f;
     // Runoff at or near freezing is taken at 0.1 °C.

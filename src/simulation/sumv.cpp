@@ -13,7 +13,7 @@ using namespace tavisk::parm;
 
 namespace {
 
-void hru_monthly_sums(std::int32_t j) {
+void hru_monthly_sums(HruIndex j) {
     // An HRU of no area (a zero fraction in its HRU file) yields no sediment
     // per hectare.
     const float sediment_per_ha = hru_ha(j) > 0.0f ? sedyld(j) / hru_ha(j) : 0.0f;
@@ -87,7 +87,7 @@ void hru_monthly_sums(std::int32_t j) {
     sum(67) += sedminpa(j) + sedminps(j);
 }
 
-void impoundment_monthly_sums(std::int32_t j) {
+void impoundment_monthly_sums(HruIndex j) {
     // Volumes in m3 become mm over the HRU, sediment in t becomes t/ha; an
     // HRU of no area holds no impoundment.
     const float ha = hru_ha(j);
@@ -119,7 +119,7 @@ void impoundment_monthly_sums(std::int32_t j) {
     sum(21) += t_per_ha(potsedo);
 }
 
-void forecast_sums(std::int32_t j) {
+void forecast_sums(HruIndex j) {
     const float w = hru_dafr(j);
     if (j == 1) fcstcnt += 1;
     fcstaao(1) += subp(j) * w;
@@ -140,7 +140,7 @@ void forecast_sums(std::int32_t j) {
     fcstaao(16) += tloss * w;
 }
 
-void basin_daily_sums(std::int32_t j) {
+void basin_daily_sums(HruIndex j) {
     const float w = hru_dafr(j);
     wshddayo(1) += subp(j) * w;
     wshddayo(3) += (qday + tloss) * w;
@@ -193,7 +193,7 @@ void basin_daily_sums(std::int32_t j) {
 // over to the reaches (the routed pesticide), so they are filled in the
 // warm-up years as well: the channels and reservoirs receive the pesticide
 // whether or not the day is printed.
-void pesticide_loads(std::int32_t j) {
+void pesticide_loads(HruIndex j) {
     for (int k = 1; k <= npmx; ++k) {
         // kg/ha to mg over the HRU, and to mg/ha.
         hrupstd(k, 1, j) = pst_surq(k, j) * 1.0e6f * hru_ha(j);
@@ -203,7 +203,7 @@ void pesticide_loads(std::int32_t j) {
     }
 }
 
-void basin_pesticide_sums(std::int32_t j) {
+void basin_pesticide_sums(HruIndex j) {
     const float w = hru_dafr(j);
     for (int k = 1; k <= npmx; ++k) {
         wpstdayo(k, 1) += pst_surq(k, j) * w * 1.0e6f;
@@ -216,7 +216,7 @@ void basin_pesticide_sums(std::int32_t j) {
 }  // namespace
 
 void sumv() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     if (hrupest(j) == 1) pesticide_loads(j);
     // The accumulators of the output start after the warm-up years.
     if (curyr <= nyskip) return;

@@ -26,16 +26,16 @@ constexpr int green_ampt_iteration_limit = 200;
 
 // Temperature of the layer that decides whether the soil is frozen: the
 // second layer, or the only one of a one-layer profile.
-float frost_layer_temperature(int j) { return sol_tmp(sol_nly(j) >= 2 ? 2 : 1, j); }
+float frost_layer_temperature(HruIndex j) { return sol_tmp(sol_nly(j) >= 2 ? 2 : 1, j); }
 
-[[noreturn]] void green_ampt_failed(int j, float previous, float latest) {
+[[noreturn]] void green_ampt_failed(HruIndex j, float previous, float latest) {
     stop_run("tavisk: HRU " + std::to_string(j) + " day " + std::to_string(iida) +
              ": the Green & Ampt infiltration of a time step did not settle after " +
              std::to_string(green_ampt_iteration_limit) + " iterations (last two values " + std::to_string(previous) +
              " and " + std::to_string(latest) + " mm); check the soil's conductivity and wetting-front suction");
 }
 
-[[noreturn]] void storage_coefficient_unreadable(int j) {
+[[noreturn]] void storage_coefficient_unreadable(HruIndex j) {
     const std::string_view name = snam(j).view();
     stop_run("tavisk: HRU " + std::to_string(j) + ": the soil name \"" + std::string(name) +
              "\" begins with 1, which selects the water-balance runoff method, but its characters 5-8 \"" +
@@ -53,7 +53,7 @@ float frost_layer_temperature(int j) { return sol_tmp(sol_nly(j) >= 2 ? 2 : 1, j
 // round from K dt (below the root) lands above it, and every later round
 // comes down towards it. The logarithm of a ratio near 1 is taken as
 // log1p, so that short steps keep their digits.
-float ponded_step_infiltration(int j, float start, float step_conductivity, float psi) {
+float ponded_step_infiltration(HruIndex j, float start, float step_conductivity, float psi) {
     const float held = start + psi;  // F0 + psi, above 0
     float depth = step_conductivity;  // at least 0.001 mm/h times the step
     for (int attempt = 0;; ++attempt) {
@@ -86,7 +86,7 @@ bool storage_coefficient(const char (&name)[16], float& value) {
 }  // namespace detail
 
 void surface() {
-    const int j = ihru;
+    const HruIndex j(ihru);
 
     if (idplt(nro(j), icr(j), j) > 0) canopyint();
     snom();
@@ -119,7 +119,7 @@ void surface() {
 }
 
 void dailycn() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     const float sw = sol_sw(j);
     const float x = std::clamp(wrt(1, j) - wrt(2, j) * sw, -20.0f, 20.0f);
 
@@ -138,7 +138,7 @@ void dailycn() {
 }
 
 void volq() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     if (snam(j)[0] == '1')
         surq_waterbalance();
     else if (ievent == 0)
@@ -148,7 +148,7 @@ void volq() {
 }
 
 void surq_daycn() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     const float r = 25400.0f / cnday(j) - 254.0f;
     const float b = precipday - 0.2f * r;
     if (b > 0.0f) surfq(j) = b * b / (precipday + 0.8f * r);
@@ -166,7 +166,7 @@ void surq_daycn() {
 }
 
 void surq_greenampt() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     if (idt <= 0) return;
     const int steps = std::min(nstep, precipdt.extent(1) - 1);
     const int last_element = precipdt.extent(1);
@@ -250,7 +250,7 @@ void surq_greenampt() {
 }
 
 void surq_waterbalance() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     if (!detail::storage_coefficient(snam(j).chars, edc(j))) storage_coefficient_unreadable(j);
 
     // Pore volume of the top two layers (of the one layer of a one-layer
@@ -274,7 +274,7 @@ void surq_waterbalance() {
 }
 
 void crackvol() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     voltot = 0.0f;
     const bool dry = sol_sw(j) < 0.9f * sol_sumfc(j);
     for (int ly = 1; ly <= sol_nly(j); ++ly) {
@@ -291,7 +291,7 @@ void crackvol() {
 }
 
 void crackflow() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     surfq(j) = surfq(j) > voltot ? surfq(j) - voltot : 0.0f;
     if (ievent == 3) {
         float left = voltot;
@@ -304,7 +304,7 @@ void crackflow() {
 }
 
 void surfst_h2o() {
-    const int j = ihru;
+    const HruIndex j(ihru);
     bsprev = surf_bs(1, j);
     if (ievent < 3) {
         const float storage = std::max(1.e-6f, surf_bs(1, j) + surfq(j));

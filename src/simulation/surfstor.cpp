@@ -13,11 +13,11 @@ namespace tavisk {
 using namespace tavisk::parm;
 
 void surfstor() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
 
     // Slots 2 to 8: sediment (t), organic N, organic P, nitrate, soluble P,
     // active and stable mineral P on sediment (kg/ha).
-    FArray<float, 1>* const loads[] = {&sedyld, &sedorgn, &sedorgp, &surqno3, &surqsolp, &sedminpa, &sedminps};
+    HruArray<float, 1>* const loads[] = {&sedyld, &sedorgn, &sedorgp, &surqno3, &surqsolp, &sedminpa, &sedminps};
     const HruColumn storage(surf_bs, 8, j);
     const float release_share = brt(j);
     for (int slot = 2; slot <= 8; ++slot) {
@@ -57,7 +57,7 @@ void surfstor() {
 }
 
 void substor() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
 
     bss(1, j) += latq(j);
     bss(2, j) += latno3(j);

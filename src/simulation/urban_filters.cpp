@@ -33,7 +33,7 @@ constexpr Regression regression[4][3] = {
 };
 
 // Heat-unit clock of the HRU's operations: the plant's while one grows.
-float heat_units(std::int32_t j) { return igro(j) == 1 ? phuacc(j) : phubase(j); }
+float heat_units(HruIndex j) { return igro(j) == 1 ? phuacc(j) : phubase(j); }
 
 // Mixes an urban load into the HRU's: the impervious share f is urban.
 void blend(float& load, float urban_part, float f) { load = urban_part * f + load * (1.0f - f); }
@@ -41,7 +41,7 @@ void blend(float& load, float urban_part, float f) { load = urban_part * f + loa
 }  // namespace
 
 float regres(std::int32_t k) {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t region = ireg(hru_sub(j));
     // The weather statistics give regions 1 to 3 only; another value can
     // only come from a changed store and has no coefficients.
@@ -55,7 +55,7 @@ float regres(std::int32_t k) {
 }
 
 void urban() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t u = urblu(j);
     if (u < 1 || u > mudb) return;
     const float f = fimp(u);
@@ -116,7 +116,7 @@ void urban() {
 }
 
 void filter() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const float p0 = bactrop, lp0 = bactrolp, sp0 = bactsedp, slp0 = bactsedlp;
     bactrop = bactrop * fsred(j);
     bactrolp = bactrolp * fsred(j);
@@ -147,7 +147,7 @@ void filter() {
 }
 
 void buffer() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     // Percent of the nitrate removed grows with the strip's width; a strip
     // wider than 48.5 m removes it all, one narrower than 2.37 m none.
     const float removed = 2.1661f * filterw(j) - 5.1302f;
@@ -158,7 +158,7 @@ void buffer() {
 }
 
 void grass_wway() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     // The waterway's own geometry and flow table, set by the practice.
     const std::int32_t column = waterway_column(j);
     if (column < 1 || column > phi.extent(2)) return;

@@ -22,11 +22,11 @@ namespace {
 // Runoff temperature from air temperature, °C.
 float runoff_temperature(float air) { return 0.75f * air + 5.0f; }
 
-void add_hru_to_subbasin(std::int32_t j, std::int32_t s) {
+void add_hru_to_subbasin(HruIndex j, std::int32_t s) {
     const float w = hru_dafr(j);
 
     // An empty nutrient load counts as a trace, so that no load is negative.
-    for (FArray<float, 1>* load :
+    for (HruArray<float, 1>* load :
          {&surqno3, &latno3, &no3gw, &surqsolp, &minpgw, &sedorgn, &sedorgp, &sedminpa, &sedminps})
         (*load)(j) = std::max((*load)(j), 1.0e-6f);
 
@@ -246,7 +246,7 @@ void hand_over_empty_subbasin() { finish_subbasin(inum1); }
 }  // namespace detail
 
 void virtual_() {
-    const std::int32_t j = ihru;
+    const HruIndex j(ihru);
     const std::int32_t s = inum1;
 
     if (iprint == 1 && curyr > nyskip) {

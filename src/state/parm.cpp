@@ -6,6 +6,13 @@
 
 // The definitions of the store. Numeric scalars start at 0 and texts blank
 // when the library is loaded; arrays are not created until allocate_parms.
+namespace tavisk {
+
+CountedExtent hru_extent{"mhru", "HRU"};
+CountedExtent reach_extent{"mch", "reach"};
+
+}  // namespace tavisk
+
 namespace tavisk::parm {
 
 #define PARM_SCALAR(type, name, start_routine, start_value) \
@@ -15,7 +22,7 @@ namespace tavisk::parm {
 #define PARM_TABLE(length, name, capacity, start_routine, start_value) \
     TAVISK_EXPORT ::tavisk::TextTable<length, capacity> name PARM_SYMBOL(name){#name};
 #define PARM_ARRAY(type, rank, name, group, extents, start_routine, start_value) \
-    TAVISK_EXPORT ::tavisk::FArray<PARM_CTYPE(type), rank> name PARM_SYMBOL(name){#name};
+    TAVISK_EXPORT PARM_ARRAY_TYPE(type, rank, extents) name PARM_SYMBOL(name){#name};
 #include "state/tables/store.def"
 
 }  // namespace tavisk::parm

@@ -81,7 +81,7 @@ constexpr Entry registry[] = {
      group,                                                                                                          \
      PARM_TEXT_LENGTH_##type,                                                                                        \
      0,                                                                                                              \
-     &parm::name,                                                                                                    \
+     static_cast<::tavisk::FArray<PARM_CTYPE(type), rank>*>(&parm::name),                                           \
      [](const char* where) { parm::name.allocate(where, #name, PARM_UNPACK extents); },                              \
      nullptr,                                                                                                        \
      StartRoutine::start_routine,                                                                                    \

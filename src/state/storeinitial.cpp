@@ -20,6 +20,7 @@ std::span<std::byte> bytes_of(FArray<T, Rank>& array) {
     return std::as_writable_bytes(array.elements());
 }
 template <class T>
+    requires(!requires { T::rank; })
 std::span<std::byte> bytes_of(T& scalar) {
     return std::as_writable_bytes(std::span<T, 1>(&scalar, 1));
 }

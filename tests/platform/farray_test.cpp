@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <string>
+#include <utility>
 
 #include "platform/farray.hpp"
 #include "platform/stop.hpp"
@@ -106,6 +108,71 @@ TEST(FArray, CreationAndReleaseFailures) {
     EXPECT_EQ(stop_message([&] { cnop.allocate("allocate_parms", "cnop", 3, twice); }),
               "Attempt to allocate negative amount of memory. Possible integer overflow|2");
     EXPECT_FALSE(cnop.allocated());
+}
+
+namespace {
+CountedExtent test_units{"munit", "unit"};
+using UnitIndex = CountedIndex<test_units>;
+}  // namespace
+
+// Arrays of a count read at an index checked once against their common
+// extent, and no index of theirs can be made outside every one of them.
+TEST(CountedArrays, IndexIsCheckedOnceAgainstEveryArrayOfTheCount) {
+    CountedArray<float, 1, test_units, 1> value{"value"};
+    CountedArray<float, 2, test_units, 2> layers{"layers"};
+    CountedArray<float, 3, test_units, 2> by_unit{"by_unit"};
+    EXPECT_EQ(stop_message([] { UnitIndex h(1); }),
+              "tavisk: internal fault: unit 1 is used before every array of munit is created|2");
+    value.allocate("test", "value", 3);
+    layers.allocate("test", "layers", 4, 3);
+    EXPECT_EQ(stop_message([] { UnitIndex h(1); }),
+              "tavisk: internal fault: unit 1 is used before every array of munit is created|2");
+    by_unit.allocate("test", "by_unit", 2, 3, 5);
+
+    for (int unit = 1; unit <= 3; ++unit) {
+        value(unit) = static_cast<float>(unit);
+        for (int layer = 1; layer <= 4; ++layer) layers(layer, unit) = static_cast<float>(10 * unit + layer);
+        for (int k = 1; k <= 5; ++k) by_unit(2, unit, k) = static_cast<float>(100 * unit + k);
+    }
+    const UnitIndex h(3);
+    EXPECT_EQ(value(h), 3.0f);
+    EXPECT_EQ(layers(4, h), 34.0f);
+    EXPECT_EQ(by_unit(2, h, 5), 305.0f);
+    EXPECT_EQ(layers.column(h)[1], 32.0f);
+    layers(2, h) = -1.0f;
+    EXPECT_EQ(layers(2, 3), -1.0f);
+    EXPECT_EQ(layers(2, 2), 22.0f);
+
+    for (int bad : {0, 4, -1}) {
+        EXPECT_EQ(stop_message([&] { UnitIndex index(bad); }),
+                  "tavisk: internal fault: unit " + std::to_string(bad) +
+                      " is outside the range 1 to 3 of the arrays of munit|2");
+    }
+    // The other indices of a read stay checked.
+    EXPECT_EQ(stop_message([&] { layers(5, h) = 0.0f; }),
+              "tavisk: internal fault: index 5 of array 'layers' (dimension 1) is outside its range 1 to 4|2");
+    EXPECT_EQ(stop_message([&] { by_unit(2, h, 6) = 0.0f; }),
+              "tavisk: internal fault: index 6 of array 'by_unit' (dimension 3) is outside its range 1 to 5|2");
+
+    // An array of another extent cannot join the count; a released one makes
+    // every index of the count unusable until it is created again.
+    CountedArray<float, 1, test_units, 1> other{"other"};
+    EXPECT_EQ(stop_message([&] { other.allocate("test", "other", 4); }),
+              "tavisk: internal fault: array 'other' is created with 4 elements for munit, the other arrays of munit "
+              "with 3|2");
+    EXPECT_FALSE(other.allocated());
+    other.allocate("test", "other", 3);
+    EXPECT_EQ(stop_message([] { UnitIndex index(2); }), "no stop");
+    value.deallocate();
+    EXPECT_EQ(stop_message([] { UnitIndex index(2); }),
+              "tavisk: internal fault: unit 2 is used before every array of munit is created|2");
+    value.allocate("test", "value", 3);
+    EXPECT_EQ(stop_message([] { UnitIndex index(2); }), "no stop");
+    // Moving an array out of the count releases it there.
+    FArray<float, 1> moved(std::move(static_cast<FArray<float, 1>&>(value)));
+    EXPECT_EQ(moved.extent(1), 3);
+    EXPECT_EQ(stop_message([] { UnitIndex index(2); }),
+              "tavisk: internal fault: unit 2 is used before every array of munit is created|2");
 }
 
 TEST(Text, PadsCutsAndComparesWithoutTrailingBlanks) {

@@ -133,6 +133,21 @@ TEST(FormattedWrite, ArrayAndStridedItems) {
 
 // F fields of 32-bit reals take a shortcut; its digits must be those of the
 // exact binary value rounded to nearest, ties to even, as printf gives them.
+namespace {
+CountedExtent written_units{"munit", "unit"};
+}  // namespace
+
+// A checked index is written as its number, read where the index lies: a
+// copy converted for the write would be gone before the write reads it.
+TEST(FormattedWrite, CheckedIndexItems) {
+    CountedArray<float, 1, written_units, 1> values{"values"};
+    values.allocate("test", "values", 300);
+    const CountedIndex<written_units> first(7);
+    const CountedIndex<written_units> last(300);
+    EXPECT_EQ(io::write_internal("('unit ',i6,' of',i4,f5.1)", first, last, 2.5f), "unit      7 of 300  2.5");
+    EXPECT_EQ(io::write_internal("(2i4)", CountedIndex<written_units>(12), first), "  12   7");
+}
+
 TEST(FormattedWrite, FixedDigitsAreExact) {
     std::uint32_t state = 12345u;
     auto next = [&state] {

@@ -33,7 +33,7 @@ protected:
 TEST_F(ChannelTest, MuskingumWeightsOfAWorkedExample) {
     storage_time(2.3f);
     msk_x = 0.15f;
-    const channel::MuskingumWeights w = channel::muskingum_weights(1, 1.0f);
+    const channel::MuskingumWeights w = channel::muskingum_weights(ReachIndex(1), 1.0f);
     EXPECT_NEAR(w.c1, 0.0631f, 0.00005f);
     EXPECT_NEAR(w.c2, 0.3442f, 0.00005f);
     EXPECT_NEAR(w.c3, 0.5927f, 0.00005f);
@@ -196,7 +196,7 @@ TEST_F(ChannelTest, TheFloodplainSearchEndsOrStopsNamingTheReachAndDay) {
     for (const float times : {1.5f, 3.0f, 1000.0f, 1.0e6f}) {
         SCOPED_TRACE(times);
         rchstor(1) = 0.0f;
-        const channel::DayFlow flow = channel::depth_search(1, times * bankfull);
+        const channel::DayFlow flow = channel::depth_search(ReachIndex(1), times * bankfull);
         const std::vector<float> expected = stepped(times * bankfull);
         EXPECT_EQ(rchdep, expected[0]);
         EXPECT_EQ(rcharea, expected[1]);
@@ -206,16 +206,18 @@ TEST_F(ChannelTest, TheFloodplainSearchEndsOrStopsNamingTheReachAndDay) {
 
     const std::string where = "tavisk: reach 1, day 100 of 2001: ";
     rchstor(1) = 0.0f;
-    EXPECT_EQ(stop_message([] { channel::depth_search(1, std::numeric_limits<float>::infinity()); }),
+    EXPECT_EQ(stop_message([] { channel::depth_search(ReachIndex(1), std::numeric_limits<float>::infinity()); }),
               where + "the day's water of the reach (inflow inf m3, storage 0 m3) is not a finite number");
-    EXPECT_EQ(stop_message([] { channel::depth_search(1, std::numeric_limits<float>::quiet_NaN()); })
+    EXPECT_EQ(stop_message([] { channel::depth_search(ReachIndex(1), std::numeric_limits<float>::quiet_NaN()); })
                   .rfind(where + "the day's water of the reach (inflow nan m3", 0),
               0u);
     const std::string none = where + "no floodplain depth up to 262144 m carries the day's ";
-    EXPECT_EQ(stop_message([] { channel::depth_search(1, 1.0e30f); }).rfind(none + "1e+30 m3 of water", 0), 0u);
+    EXPECT_EQ(stop_message([] { channel::depth_search(ReachIndex(1), 1.0e30f); }).rfind(none + "1e+30 m3 of water", 0),
+              0u);
     ch_s(2, 1) = 0.0f;  // no slope: no depth carries any flow
     phi(5, 1) = 0.0f;
-    EXPECT_EQ(stop_message([] { channel::depth_search(1, 1000.0f); }).rfind(none + "1000 m3 of water", 0), 0u);
+    EXPECT_EQ(stop_message([] { channel::depth_search(ReachIndex(1), 1000.0f); }).rfind(none + "1000 m3 of water", 0),
+              0u);
 }
 
 // On the first day of the run the Muskingum step adds a start-up release

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "routing_fixture.hpp"
@@ -334,6 +335,32 @@ TEST_F(RouteTest, IrrigationSourcesAreLinkedInHruOrder) {
     EXPECT_EQ(list(irr_first_reach(1)), (std::vector<int>{8}));
     EXPECT_EQ(list(irr_first_reach(2)), (std::vector<int>{}));
     EXPECT_EQ(list(irr_first_reservoir(1)), (std::vector<int>{5, 11}));
+}
+
+// The reach routines read the reach's values through its index, checked
+// once against the reach arrays when the routine starts: a reach number
+// outside them stops the run as an out-of-range read of the store does,
+// before the reach's day is touched.
+TEST_F(RouteTest, AReachOutsideTheStoreStopsTheRunWithAnInternalFault) {
+    using Routine = void (*)();
+    const struct {
+        const char* name;
+        Routine routine;
+    } routines[] = {{"route", route}, {"rchinit", rchinit}, {"rtday", rtday},   {"rtmusk", rtmusk},
+                    {"rtsed", rtsed}, {"rtpest", rtpest},   {"noqual", noqual}, {"watqual", watqual}};
+    for (const auto& r : routines) {
+        for (const int reach : {0, mch + 1}) {
+            command_scalars(reach, 1, 2);
+            varoute(2, 1) = 5.0f;
+            const std::string message = message_if_stopped(r.routine);
+            EXPECT_EQ(message.rfind("tavisk: internal fault: reach " + std::to_string(reach) +
+                                        " is outside the range 1 to " + std::to_string(mch) + " of the arrays of mch",
+                                    0),
+                      0u)
+                << r.name << ": " << message;
+            EXPECT_EQ(varoute(2, 1), 5.0f) << r.name;
+        }
+    }
 }
 
 }  // namespace

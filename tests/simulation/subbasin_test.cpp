@@ -241,5 +241,43 @@ TEST_F(HruDayTest, PlantPhaseWithoutRotationOrGrowingPlant) {
     }
 }
 
+// The routines of the HRU day read the HRU's values through its index,
+// checked once against the HRU arrays when the routine starts: a current
+// HRU outside them stops the run as an out-of-range read of the store does,
+// before anything is read or written.
+TEST_F(HruDayTest, AnHruOutsideTheStoreStopsTheRunWithAnInternalFault) {
+    using Routine = void (*)();
+    const struct {
+        const char* name;
+        Routine routine;
+    } routines[] = {{"varinit", varinit}, {"crpmd", crpmd},   {"wattable", wattable}, {"percmain", percmain},
+                    {"grow", grow},       {"swu", swu},       {"nminrl", nminrl},     {"nitvol", nitvol},
+                    {"pestlch", pestlch}, {"graze", graze},   {"decay", decay},       {"virtual_", virtual_},
+                    {"operatn", operatn}, {"bacteria", bacteria}};
+    for (const auto& r : routines) {
+        for (const int hru : {0, 13}) {
+            ihru = hru;
+            sol_sw.fill(-7.0f);
+            const std::string message = message_if_stopped(r.routine);
+            EXPECT_EQ(message.rfind("tavisk: internal fault: HRU " + std::to_string(hru) +
+                                        " is outside the range 1 to 12 of the arrays of mhru",
+                                    0),
+                      0u)
+                << r.name << ": " << message;
+            EXPECT_EQ(sol_sw(1), -7.0f) << r.name;
+        }
+    }
+    // The HRU loop of a subbasin whose HRUs lie past the store stops at its
+    // first HRU.
+    hru1(2) = 13;
+    hrutot(2) = 1;
+    inum1 = 2;
+    ihout = 6;
+    const std::string message = message_if_stopped([] { subbasin(); });
+    EXPECT_EQ(message.rfind("tavisk: internal fault: HRU 13 is outside the range 1 to 12 of the arrays of mhru", 0), 0u)
+        << message;
+    EXPECT_EQ(ihru, 13);
+}
+
 }  // namespace
 }  // namespace tavisk::testing
