@@ -373,6 +373,24 @@ private:
     }
     bool shortcut(const FormatEntry& e, ItemCursor& items);
     void quick_integer(std::int32_t v, int w);
+    // The field of w characters for a number of `length` characters whose
+    // leading 0 (of "0.ddd") is left out, when `droppable`, if the number
+    // does not fit with it: the blanked field, or nullptr when even without
+    // it the number does not fit and the field is filled with asterisks.
+    __attribute__((always_inline)) char* number_field(int w, int& length, bool droppable, bool& leading_zero) {
+        leading_zero = true;
+        if (droppable && length > w) {
+            leading_zero = false;
+            --length;
+        }
+        char* at = next_field(static_cast<std::size_t>(w));
+        if (length > w) {
+            std::memset(at, '*', static_cast<std::size_t>(w));
+            return nullptr;
+        }
+        blank_field(at, w);
+        return at;
+    }
     bool quick_fixed(float v, int w, int d);
     bool quick_exponent(float v, int w, int d);
     void write_item(const FormatEntry& e, ItemCursor& items);
@@ -856,17 +874,9 @@ __attribute__((always_inline)) inline bool Writer::quick_fixed(float v, int w, i
     const int whole_digits = below_one ? 1 : digits - d;
     const bool sign = negative || plus_;
     int length = (sign ? 1 : 0) + whole_digits + 1 + d;
-    bool leading_zero = true;  // the 0 of "0.ddd", left out when it does not fit
-    if (below_one && d > 0 && length > w) {
-        leading_zero = false;
-        --length;
-    }
-    char* at = next_field(static_cast<std::size_t>(w));
-    if (length > w) {
-        std::memset(at, '*', static_cast<std::size_t>(w));
-        return true;
-    }
-    blank_field(at, w);
+    bool leading_zero;  // the 0 of "0.ddd", left out when it does not fit
+    char* at = number_field(w, length, below_one && d > 0, leading_zero);
+    if (at == nullptr) return true;
     char* end = at + w;
     const std::uint64_t whole = low_digits(u, d, end);
     end -= d;
@@ -934,17 +944,9 @@ bool Writer::quick_exponent(float v, int w, int d) {
     }
     const bool sign = negative || plus_;
     int length = (sign ? 1 : 0) + 2 + d + 4;
-    bool leading_zero = true;
-    if (length > w) {
-        leading_zero = false;
-        --length;
-    }
-    char* at = next_field(static_cast<std::size_t>(w));
-    if (length > w) {
-        std::memset(at, '*', static_cast<std::size_t>(w));
-        return true;
-    }
-    blank_field(at, w);
+    bool leading_zero;  // the 0 of "0.ddd", left out when it does not fit
+    char* at = number_field(w, length, true, leading_zero);
+    if (at == nullptr) return true;
     char* end = at + w;
     const int magnitude = x < 0 ? -x : x;
     end -= 2;
