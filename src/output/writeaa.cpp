@@ -34,23 +34,39 @@ void divide(FArray<T, Rank>& sums, float years) {
 // last simulated year when the scenario ends.
 std::int32_t calendar_year(std::int32_t n) { return iyr - nbyr + n - 1; }
 
+// The days of year `n` of the run: from idaf in the first year and to idal
+// in the last, else the whole of its calendar year.
+struct RunYear {
+    std::int32_t year;    // calendar year
+    std::int32_t leap;    // 0 in a leap year
+    std::int32_t length;  // days of the calendar year
+    std::int32_t first;
+    std::int32_t last;
+};
+RunYear run_year(std::int32_t n) {
+    RunYear y;
+    y.year = calendar_year(n);
+    y.leap = output::leap_flag(y.year);
+    y.length = 366 - y.leap;
+    y.first = n == 1 && idaf > 0 ? idaf : 1;
+    y.last = n == nbyr && idal > 0 ? idal : y.length;
+    return y;
+}
+
 // Months in which the basin record collected days after the warm-up, month
 // by month, as fractions of each month: a February of a common year counts
 // whole with its 28 days, a month of forecast days not at all.
 std::array<float, 12> months_collected() {
     std::array<float, 12> count{};
     for (std::int32_t n = nyskip + 1; n <= nbyr; ++n) {
-        const std::int32_t year = calendar_year(n);
-        const std::int32_t leap = output::leap_flag(year);
-        const std::int32_t first = n == 1 && idaf > 0 ? idaf : 1;
-        const std::int32_t last = n == nbyr && idal > 0 ? idal : 366 - leap;
+        const RunYear y = run_year(n);
         for (std::int32_t m = 1; m <= 12; ++m) {
-            const std::int32_t from = std::max(first, output::month_first_day(m, leap));
-            const std::int32_t to = std::min(last, output::month_last_day(m, leap));
-            const std::int32_t days = output::basin_days_collected(year, from, to);
+            const std::int32_t from = std::max(y.first, output::month_first_day(m, y.leap));
+            const std::int32_t to = std::min(y.last, output::month_last_day(m, y.leap));
+            const std::int32_t days = output::basin_days_collected(y.year, from, to);
             if (days > 0)
                 count[static_cast<std::size_t>(m - 1)] +=
-                    static_cast<float>(days) / static_cast<float>(output::month_length(m, leap));
+                    static_cast<float>(days) / static_cast<float>(output::month_length(m, y.leap));
         }
     }
     return count;
@@ -62,15 +78,9 @@ std::array<float, 12> months_collected() {
 float basin_years() {
     float years = 0.0f;
     for (std::int32_t n = nyskip + 1; n <= nbyr; ++n) {
-        const std::int32_t year = calendar_year(n);
-        const std::int32_t length = 366 - output::leap_flag(year);
-        const std::int32_t first = n == 1 && idaf > 0 ? idaf : 1;
-        const std::int32_t last = n == nbyr && idal > 0 ? idal : length;
-        const std::int32_t days = output::basin_days_collected(year, first, last);
-        if (days == length)
-            years += 1.0f;
-        else
-            years += static_cast<float>(days) / static_cast<float>(length);
+        const RunYear y = run_year(n);
+        const std::int32_t days = output::basin_days_collected(y.year, y.first, y.last);
+        years += static_cast<float>(days) / static_cast<float>(y.length);
     }
     return years;
 }
@@ -97,9 +107,8 @@ void write_command_totals() {
 std::int32_t simulated_days() {
     std::int32_t days = 0;
     for (std::int32_t n = nyskip + 1; n <= nbyr; ++n) {
-        const std::int32_t first = n == 1 && idaf > 0 ? idaf : 1;
-        const std::int32_t last = n == nbyr && idal > 0 ? idal : 366 - output::leap_flag(calendar_year(n));
-        if (last >= first) days += last - first + 1;
+        const RunYear y = run_year(n);
+        if (y.last >= y.first) days += y.last - y.first + 1;
     }
     return days;
 }

@@ -10,11 +10,13 @@ namespace tavisk {
 
 namespace {
 
+// The signal that asked the run to stop (a handler may only set such a
+// variable), 0 when none did.
+volatile std::sig_atomic_t requested_signal = 0;
+
 // A message goes to a terminal or a log: text taken from a damaged file may
 // hold any byte, so every byte outside printable ASCII (line ends between the
 // lines of a message aside) is written as \xHH, never passed on raw.
-volatile std::sig_atomic_t requested_signal = 0;
-
 std::string escaped(std::string_view message) {
     std::string out;
     out.reserve(message.size());

@@ -4,21 +4,18 @@
 // is simulated; a sound change runs to the end.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "input_fixture.hpp"
+#include "host_project.hpp"
 
 namespace tavisk::testing {
 namespace {
 
-class DemoOptionTest : public ProjectTest {
+class DemoOptionTest : public HostProjectTest {
 protected:
     void SetUp() override {
-        ProjectTest::SetUp();
+        HostProjectTest::SetUp();
         std::filesystem::create_directory(folder() / "project");
         for (const auto& entry : std::filesystem::directory_iterator(demo_project()))
             std::filesystem::copy_file(entry.path(), folder() / "project" / entry.path().filename());
@@ -31,16 +28,7 @@ protected:
         record = value + "   " + record.substr(record.find_first_of(" \t"));
         write_lines(path, records);
     }
-    // Runs the host on the project; returns the exit status, keeps stderr.
-    int run_host() {
-        const std::string command = std::string(TAVISK_HOST) + " '" + (folder() / "project").string() + "' 2> '" +
-                                    (folder() / "stderr.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        errors_ = file_text(folder() / "stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
     std::vector<std::string> project_lines(const std::string& file) { return file_lines(folder() / "project" / file); }
-    std::string errors_;
 };
 
 TEST_F(DemoOptionTest, AnOptionOutsideItsChoicesOrWithoutItsInputStopsAtItsRecord) {

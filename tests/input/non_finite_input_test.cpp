@@ -5,18 +5,15 @@
 // NaN reached the output files of a run that ended as completed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "input_fixture.hpp"
+#include "host_project.hpp"
 
 namespace tavisk::testing {
 namespace {
 
-class SpoiltProject : public ProjectTest {
+class SpoiltProject : public HostProjectTest {
 protected:
     // The files of an example in the folder "project".
     void lay_out(const std::string& example) {
@@ -46,20 +43,11 @@ protected:
         }
         write_lines(path, records);
     }
-    // Runs the host on the project; returns the exit status, keeps stderr.
-    int run_host() {
-        const std::string command = std::string(TAVISK_HOST) + " '" + (folder() / "project").string() + "' 2> '" +
-                                    (folder() / "stderr.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        errors_ = file_text(folder() / "stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
     bool completed() {
         for (const std::string& line : file_lines(folder() / "project" / "stdio.out"))
             if (line.find("Execution successfully completed") != std::string::npos) return true;
         return false;
     }
-    std::string errors_;
 };
 
 struct Spoilt {
