@@ -48,6 +48,18 @@ void counted_check(const CountedExtent& counted, const char* name, std::int64_t 
 void counted_created(CountedExtent& counted, std::int32_t extent) noexcept;
 void counted_released(CountedExtent& counted) noexcept;
 [[noreturn]] void counted_index_error(const CountedExtent& counted, std::int64_t index);
+// Counts every creation, release and exchange of an array's elements, so that
+// a list of element addresses made once knows when it is out of date.
+inline std::uint64_t layout_generation = 0;
+// Asks the processor for the cache line that holds the address: a hint that
+// never reads the element nor faults, whatever the address.
+inline void fetch_address(std::uintptr_t address) noexcept {
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char*>(address)));
+#else
+    __builtin_prefetch(reinterpret_cast<const void*>(address));
+#endif
+}
 }  // namespace farray_detail
 
 template <class T, int Rank, CountedExtent& Counted, int Dimension>
@@ -88,6 +100,7 @@ public:
             if (block == nullptr) farray_detail::out_of_memory();
         }
         data_.reset(block);
+        ++farray_detail::layout_generation;
         name_ = name;
         for (int d = 0; d < Rank; ++d) extent_[d] = wanted[d] < 1 ? 0 : static_cast<std::int32_t>(wanted[d]);
         stride1_ = extent_[0];
@@ -106,6 +119,7 @@ public:
         if (!created_) farray_detail::not_created(where, name_ ? name_ : "?");
         if (counted_ != nullptr) farray_detail::counted_released(*counted_);
         data_.reset();
+        ++farray_detail::layout_generation;
         for (int d = 0; d < Rank; ++d) extent_[d] = 0;
         stride1_ = 0;
         stride2_ = 0;
@@ -243,6 +257,7 @@ private:
         farray_detail::counted_created(*counted_, extent);
     }
     void swap_contents(FArray& other) noexcept {
+        ++farray_detail::layout_generation;
         std::swap(data_, other.data_);
         std::swap(name_, other.name_);
         for (int d = 0; d < Rank; ++d) std::swap(extent_[d], other.extent_[d]);

@@ -9,6 +9,7 @@
 #include "platform/export.hpp"
 #include "routing/routing.hpp"
 #include "routing/water_quality.hpp"
+#include "simulation/hru_column.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {
@@ -83,41 +84,48 @@ void write_outflow(bool older) {
     const int j = inum1;
     const float m = 1.0f - rnum1;
     const int out = ihout;
+    const int in = inum2;
+    // The outflow and inflow locations and the reach's day and month values,
+    // each column checked once up to its last item.
+    const HruColumn vout(varoute, 33, out);
+    const HruColumn vin(varoute, 33, in);
+    const HruColumn day(rchdy, 54, j);
+    const HruColumn month(rchmono, 54, j);
 
-    varoute(1, out) = 0.0f;
-    varoute(2, out) = rtwtr;
-    varoute(3, out) = sedrch;
-    varoute(8, out) = 0.0f;
-    varoute(9, out) = 0.0f;
-    varoute(10, out) = 0.0f;
+    vout(1) = 0.0f;
+    vout(2) = rtwtr;
+    vout(3) = sedrch;
+    vout(8) = 0.0f;
+    vout(9) = 0.0f;
+    vout(10) = 0.0f;
     if (!older) {
-        varoute(18, out) = rch_bactp(j);
-        varoute(19, out) = rch_bactlp(j);
+        vout(18) = rch_bactp(j);
+        vout(19) = rch_bactlp(j);
     }
-    for (int c = 20; c <= 22; ++c) varoute(c, out) = m * varoute(c, inum2);
+    for (int c = 20; c <= 22; ++c) vout(c) = m * vin(c);
     if (!older) {
-        varoute(23, out) = rch_san;
-        varoute(24, out) = rch_sil;
-        varoute(25, out) = rch_cla;
-        varoute(26, out) = rch_sag;
-        varoute(27, out) = rch_lag;
+        vout(23) = rch_san;
+        vout(24) = rch_sil;
+        vout(25) = rch_cla;
+        vout(26) = rch_sag;
+        vout(27) = rch_lag;
     }
 
     if (ievent <= 2) {
         const float kg = rtwtr / 1000.0f;  // g/m3 x m3 to kg
-        varoute(4, out) = organicn(j) * kg + (older ? 0.0f : ch_orgn(j));
-        varoute(5, out) = organicp(j) * kg + (older ? 0.0f : ch_orgp(j));
-        varoute(6, out) = nitraten(j) * kg;
-        varoute(7, out) = disolvp(j) * kg;
-        varoute(13, out) = chlora(j) * kg;
-        varoute(14, out) = ammonian(j) * kg;
-        varoute(15, out) = nitriten(j) * kg;
-        varoute(16, out) = rch_cbod(j) * kg;
-        varoute(17, out) = rch_dox(j) * kg;
-        varoute(11, out) = solpesto * rtwtr;
-        varoute(12, out) = sorpesto * rtwtr;
+        vout(4) = organicn(j) * kg + (older ? 0.0f : ch_orgn(j));
+        vout(5) = organicp(j) * kg + (older ? 0.0f : ch_orgp(j));
+        vout(6) = nitraten(j) * kg;
+        vout(7) = disolvp(j) * kg;
+        vout(13) = chlora(j) * kg;
+        vout(14) = ammonian(j) * kg;
+        vout(15) = nitriten(j) * kg;
+        vout(16) = rch_cbod(j) * kg;
+        vout(17) = rch_dox(j) * kg;
+        vout(11) = solpesto * rtwtr;
+        vout(12) = sorpesto * rtwtr;
     } else {
-        for (int c : {4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17}) varoute(c, out) = 0.0f;
+        for (int c : {4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17}) vout(c) = 0.0f;
         for (int h = 1; h <= 24; ++h) {
             const float water = hrtwtr(h);
             const float kg = water / 1000.0f;
@@ -143,48 +151,47 @@ void write_outflow(bool older) {
                 hhvaroute(19, out, h) = hbactlp(h);
             }
             for (int c = 20; c <= 22; ++c) hhvaroute(c, out, h) = m * hhvaroute(c, inum2, h);
-            for (int c : {4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17}) varoute(c, out) += hhvaroute(c, out, h);
+            for (int c : {4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17}) vout(c) += hhvaroute(c, out, h);
         }
     }
 
     // The day's record: routed inflow (the inflow location's value times the
     // channel's share) beside the outflow.
-    const int in = inum2;
-    rchdy(1, j) = varoute(2, in) * m / 86400.0f;
-    rchdy(2, j) = rtwtr / 86400.0f;
-    rchdy(3, j) = rtevp / 86400.0f;
-    rchdy(4, j) = rttlc / 86400.0f;
-    rchdy(5, j) = varoute(3, in) * m;
-    rchdy(6, j) = sedrch;
-    rchdy(7, j) = rtwtr > 0.01f ? std::min(sedrch / rtwtr * 1000000.0f, 200000.0f) : 0.0f;
+    day(1) = vin(2) * m / 86400.0f;
+    day(2) = rtwtr / 86400.0f;
+    day(3) = rtevp / 86400.0f;
+    day(4) = rttlc / 86400.0f;
+    day(5) = vin(3) * m;
+    day(6) = sedrch;
+    day(7) = rtwtr > 0.01f ? std::min(sedrch / rtwtr * 1000000.0f, 200000.0f) : 0.0f;
     // In and out pairs of items 8 to 29: inflow column, outflow column.
     constexpr std::array<int, 11> pair_columns{4, 5, 6, 14, 15, 7, 13, 16, 17, 11, 12};
     for (int n = 0; n < 11; ++n) {
-        rchdy(8 + 2 * n, j) = varoute(pair_columns[n], in) * m;
-        rchdy(9 + 2 * n, j) = varoute(pair_columns[n], out);
+        day(8 + 2 * n) = vin(pair_columns[n]) * m;
+        day(9 + 2 * n) = vout(pair_columns[n]);
     }
-    rchdy(30, j) = reactw;
-    rchdy(31, j) = volatpst;
-    rchdy(32, j) = setlpst;
-    rchdy(33, j) = resuspst;
-    rchdy(34, j) = -difus;
-    rchdy(35, j) = reactb;
-    rchdy(36, j) = bury;
-    rchdy(37, j) = ch_w(2, j) * ch_l2(j) * 1000.0f * sedpst_act(j) * sedpst_conc(j);
-    rchdy(38, j) = varoute(18, out);
-    rchdy(39, j) = varoute(19, out);
-    rchdy(40, j) = varoute(20, out);
-    rchdy(41, j) = varoute(21, out);
-    rchdy(42, j) = varoute(22, out);
+    day(30) = reactw;
+    day(31) = volatpst;
+    day(32) = setlpst;
+    day(33) = resuspst;
+    day(34) = -difus;
+    day(35) = reactb;
+    day(36) = bury;
+    day(37) = ch_w(2, j) * ch_l2(j) * 1000.0f * sedpst_act(j) * sedpst_conc(j);
+    day(38) = vout(18);
+    day(39) = vout(19);
+    day(40) = vout(20);
+    day(41) = vout(21);
+    day(42) = vout(22);
     const int last_item = older ? 41 : 51;
     if (!older) {
         for (int n = 0; n < 5; ++n) {
-            rchdy(43 + 2 * n, j) = varoute(23 + n, in) * m;
-            rchdy(44 + 2 * n, j) = varoute(23 + n, out);
+            day(43 + 2 * n) = vin(23 + n) * m;
+            day(44 + 2 * n) = vout(23 + n);
         }
     }
     for (const auto& [month_item, day_item] : monthly_items)
-        if (month_item <= last_item) rchmono(month_item, j) += rchdy(day_item, j);
+        if (month_item <= last_item) month(month_item) += day(day_item);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // land processes in their fixed order, and the plant phase.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string_view>
+#include <vector>
 
 #include "platform/export.hpp"
 #include "simulation/simulation.hpp"
@@ -230,15 +233,95 @@ constexpr bool short_hru_column(std::string_view name, std::string_view extents)
     return value <= 12;
 }
 
-template <bool Short, class Array>
-void fetch_hru_column(const Array& array, std::int32_t j) {
-    if constexpr (Short && Array::rank == 2) array.prefetch_column(j, array.extent(1));
+constexpr bool one_value_per_hru(std::string_view extents) { return extents == "(mhru)"; }
+
+// The lines of the HRU arrays fetched ahead, worked out once for the store's
+// arrays as they are: the first element of each short column (an HRU's
+// layers, pesticides, months or bands) and of each array of one value per
+// HRU, with the distance from one HRU to the next. Made again whenever an
+// array of the store is created, released or exchanged.
+struct LookAhead {
+    struct Lines {
+        std::uintptr_t first;   // address of the first element
+        std::uintptr_t stride;  // bytes from one HRU's elements to the next
+        std::uintptr_t bytes;   // bytes of one HRU's elements
+    };
+    std::uint64_t generation = ~std::uint64_t{0};
+    std::vector<Lines> columns;
+    std::vector<Lines> values;
+    std::int32_t hrus = 0;  // HRUs that every listed array holds
+    // The extents of the schedule arrays, all zero when any of them differs
+    // or is not created.
+    struct Shape {
+        std::int32_t years = 0;
+        std::int32_t entries = 0;
+        std::int32_t hrus = 0;
+    } schedules;
+};
+
+LookAhead look_ahead;
+
+template <bool Short, bool PerHru, class Array>
+void list_hru_lines(const Array& array) {
+    constexpr std::uintptr_t size = sizeof(typename Array::value_type);
+    if constexpr (Short && Array::rank == 2) {
+        if (array.allocated() && array.extent(1) >= 1 && array.extent(2) >= 1) {
+            const std::uintptr_t bytes = static_cast<std::uintptr_t>(array.extent(1)) * size;
+            look_ahead.columns.push_back({reinterpret_cast<std::uintptr_t>(array.data()), bytes, bytes});
+            look_ahead.hrus = std::min(look_ahead.hrus, array.extent(2));
+        }
+    }
+    if constexpr (PerHru && Array::rank == 1) {
+        if (array.allocated() && array.extent(1) >= 1) {
+            look_ahead.values.push_back({reinterpret_cast<std::uintptr_t>(array.data()), size, size});
+            look_ahead.hrus = std::min(look_ahead.hrus, array.extent(1));
+        }
+    }
 }
 
-void prefetch_hru_columns(std::int32_t j) {
+LookAhead::Shape schedule_shape() {
+    const LookAhead::Shape shape{idplt.extent(1), idplt.extent(2), idplt.extent(3)};
+    auto alike = [&shape](const auto& array) {
+        return array.allocated() && array.extent(1) == shape.years && array.extent(2) == shape.entries &&
+               array.extent(3) == shape.hrus;
+    };
+    const bool all = alike(idplt) && alike(iairr) && alike(phuai) && alike(iafer) && alike(phuaf) && alike(ifert) &&
+                     alike(phun) && alike(ipst) && alike(phupst) && alike(irelease) && alike(phuimp) &&
+                     alike(imp_trig) && alike(icfert) && alike(phucf) && alike(ifrt_freq) && alike(fert_days) &&
+                     alike(icpest) && alike(phucp) && alike(ipst_freq) && alike(pest_days) && alike(igraz) &&
+                     alike(phug) && alike(iplant) && alike(phup) && alike(phu_plt) && alike(bio_targ) &&
+                     alike(ihv) && alike(phuh) && alike(ikill) && alike(phuk) && alike(ihvo) && alike(phuho) &&
+                     alike(iop) && alike(phut) && alike(iir) && alike(phuirr) && alike(auto_wstr);
+    return all ? shape : LookAhead::Shape{};
+}
+
+void list_look_ahead() {
+    look_ahead.columns.clear();
+    look_ahead.values.clear();
+    // An array not created is left out.
+    look_ahead.hrus = std::numeric_limits<std::int32_t>::max();
 #define PARM_ARRAY(type, rank, name, group, extents, start_routine, start_value) \
-    fetch_hru_column<short_hru_column(#name, #extents)>(name, j);
+    list_hru_lines<short_hru_column(#name, #extents), one_value_per_hru(#extents)>(name);
 #include "state/tables/store.def"
+    look_ahead.schedules = schedule_shape();
+    look_ahead.generation = farray_detail::layout_generation;
+}
+
+// Every line that a short column of HRU j touches.
+void prefetch_hru_columns(std::int32_t j) {
+    if (j < 1 || j > look_ahead.hrus) return;
+    constexpr std::uintptr_t line = 64;
+    const auto offset = static_cast<std::uintptr_t>(j - 1);
+    for (const LookAhead::Lines& column : look_ahead.columns) {
+        const std::uintptr_t first = column.first + offset * column.stride;
+        const std::uintptr_t last = first + column.bytes - 1;
+        // A column of a line or less lies on the lines of its two ends.
+        farray_detail::fetch_address(first);
+        farray_detail::fetch_address(last);
+        if (column.bytes > line)
+            for (std::uintptr_t p = (first & ~(line - 1)) + line; p < (last & ~(line - 1)); p += line)
+                farray_detail::fetch_address(p);
+    }
 }
 
 // The day of an HRU reads, besides values of one element per HRU, a few
@@ -251,45 +334,74 @@ void prefetch_hru_columns(std::int32_t j) {
 void prefetch_next_hru(std::int32_t j) {
     const std::int32_t year = held(nro, j);
     const std::int32_t crop = held(icr, j);
-    idplt.prefetch(1, 1, j);
-    iairr.prefetch(year, held(nair, j), j);
-    phuai.prefetch(year, held(nair, j), j);
-    iafer.prefetch(year, held(nafert, j), j);
-    phuaf.prefetch(year, held(nafert, j), j);
-    ifert.prefetch(year, held(nfert, j), j);
-    phun.prefetch(year, held(nfert, j), j);
-    ipst.prefetch(year, held(npest, j), j);
-    phupst.prefetch(year, held(npest, j), j);
-    irelease.prefetch(year, held(nrelease, j), j);
-    phuimp.prefetch(year, held(nrelease, j), j);
-    imp_trig.prefetch(year, held(nrelease, j), j);
-    icfert.prefetch(year, held(ncf, j), j);
-    phucf.prefetch(year, held(ncf, j), j);
-    ifrt_freq.prefetch(year, held(ncf, j), j);
-    fert_days.prefetch(year, held(ncf, j), j);
-    icpest.prefetch(year, held(ncpest, j), j);
-    phucp.prefetch(year, held(ncpest, j), j);
-    ipst_freq.prefetch(year, held(ncpest, j), j);
-    pest_days.prefetch(year, held(ncpest, j), j);
-    igraz.prefetch(year, held(ngr, j), j);
-    phug.prefetch(year, held(ngr, j), j);
-    iplant.prefetch(year, crop + 1, j);
-    phup.prefetch(year, crop + 1, j);
-    idplt.prefetch(year, crop, j);
-    phu_plt.prefetch(year, crop, j);
-    bio_targ.prefetch(year, crop, j);
-    ihv.prefetch(year, crop, j);
-    phuh.prefetch(year, crop, j);
-    ikill.prefetch(year, crop, j);
-    phuk.prefetch(year, crop, j);
-    ihvo.prefetch(year, held(ncut, j), j);
-    phuho.prefetch(year, held(ncut, j), j);
-    iop.prefetch(year, held(ntil, j), j);
-    phut.prefetch(year, held(ntil, j), j);
+    // Every schedule array has the same extents (rotation years, entries,
+    // HRUs): the place of an entry is worked out once for all arrays that
+    // the same counter reads, and -1 stands for a place outside them.
+    const LookAhead::Shape& shape = look_ahead.schedules;
+    const bool inside = static_cast<std::uint32_t>(year - 1) < static_cast<std::uint32_t>(shape.years) &&
+                        static_cast<std::uint32_t>(j - 1) < static_cast<std::uint32_t>(shape.hrus);
+    const std::int64_t first_of_hru = (static_cast<std::int64_t>(j - 1) * shape.entries) * shape.years + (year - 1);
+    auto place = [&](std::int32_t entry) -> std::int64_t {
+        if (!inside || static_cast<std::uint32_t>(entry - 1) >= static_cast<std::uint32_t>(shape.entries)) return -1;
+        return first_of_hru + static_cast<std::int64_t>(entry - 1) * shape.years;
+    };
+    auto fetch = [](const auto& array, std::int64_t at) {
+        if (at >= 0) farray_detail::fetch_address(reinterpret_cast<std::uintptr_t>(array.data() + at));
+    };
+    // The plant of the first rotation year, whatever the year.
+    if (static_cast<std::uint32_t>(j - 1) < static_cast<std::uint32_t>(shape.hrus))
+        fetch(idplt, static_cast<std::int64_t>(j - 1) * shape.entries * shape.years);
+    const std::int64_t air = place(held(nair, j));
+    fetch(iairr, air);
+    fetch(phuai, air);
+    const std::int64_t auto_fertiliser = place(held(nafert, j));
+    fetch(iafer, auto_fertiliser);
+    fetch(phuaf, auto_fertiliser);
+    const std::int64_t fertiliser = place(held(nfert, j));
+    fetch(ifert, fertiliser);
+    fetch(phun, fertiliser);
+    const std::int64_t pesticide = place(held(npest, j));
+    fetch(ipst, pesticide);
+    fetch(phupst, pesticide);
+    const std::int64_t release = place(held(nrelease, j));
+    fetch(irelease, release);
+    fetch(phuimp, release);
+    fetch(imp_trig, release);
+    const std::int64_t continuous_fertiliser = place(held(ncf, j));
+    fetch(icfert, continuous_fertiliser);
+    fetch(phucf, continuous_fertiliser);
+    fetch(ifrt_freq, continuous_fertiliser);
+    fetch(fert_days, continuous_fertiliser);
+    const std::int64_t continuous_pesticide = place(held(ncpest, j));
+    fetch(icpest, continuous_pesticide);
+    fetch(phucp, continuous_pesticide);
+    fetch(ipst_freq, continuous_pesticide);
+    fetch(pest_days, continuous_pesticide);
+    const std::int64_t grazing = place(held(ngr, j));
+    fetch(igraz, grazing);
+    fetch(phug, grazing);
+    const std::int64_t next_crop = place(crop + 1);
+    fetch(iplant, next_crop);
+    fetch(phup, next_crop);
+    const std::int64_t this_crop = place(crop);
+    fetch(idplt, this_crop);
+    fetch(phu_plt, this_crop);
+    fetch(bio_targ, this_crop);
+    fetch(ihv, this_crop);
+    fetch(phuh, this_crop);
+    fetch(ikill, this_crop);
+    fetch(phuk, this_crop);
+    const std::int64_t cutting = place(held(ncut, j));
+    fetch(ihvo, cutting);
+    fetch(phuho, cutting);
+    const std::int64_t tillage = place(held(ntil, j));
+    fetch(iop, tillage);
+    fetch(phut, tillage);
     if (held(irrsc, j) > 2) {
-        iir.prefetch(year, held(nirr, j), j);
-        phuirr.prefetch(year, held(nirr, j), j);
-        auto_wstr.prefetch(year, held(nair, j), j);
+        const std::int64_t irrigation = place(held(nirr, j));
+        fetch(iir, irrigation);
+        fetch(phuirr, irrigation);
+        fetch(auto_wstr, air);
     }
     // Dated practices and the month's water use.
     const std::int32_t practice = held(ioper, j);
@@ -312,22 +424,18 @@ void prefetch_next_hru(std::int32_t j) {
         for (int column : {1, 2, 4}) hrupstd.prefetch(irtpest, column, j);
 }
 
-constexpr bool one_value_per_hru(std::string_view extents) { return extents == "(mhru)"; }
-
-template <bool PerHru, class Array>
-void fetch_hru_value(const Array& array, std::int32_t j) {
-    if constexpr (PerHru && Array::rank == 1) array.prefetch(j);
-}
-
 // The arrays of one value per HRU (338 of the store) hold 16 HRUs to a cache
 // line, a new line of each every 16 HRUs: every 16th HRU asks for the lines
 // of the HRUs 16 to 31 places on, two of each array whatever its alignment.
 // A hint only, as above.
 void prefetch_hru_values(std::int32_t j) {
-#define PARM_ARRAY(type, rank, name, group, extents, start_routine, start_value) \
-    fetch_hru_value<one_value_per_hru(#extents)>(name, j);                        \
-    fetch_hru_value<one_value_per_hru(#extents)>(name, j + 15);
-#include "state/tables/store.def"
+    if (j < 1 || j + 15 > look_ahead.hrus) return;
+    const auto first = static_cast<std::uintptr_t>(j - 1);
+    const auto last = static_cast<std::uintptr_t>(j + 14);
+    for (const LookAhead::Lines& value : look_ahead.values) {
+        farray_detail::fetch_address(value.first + first * value.stride);
+        farray_detail::fetch_address(value.first + last * value.stride);
+    }
 }
 
 }  // namespace
@@ -404,6 +512,7 @@ void subbasin() {
         detail::hand_over_empty_subbasin();
         return;
     }
+    if (look_ahead.generation != farray_detail::layout_generation) list_look_ahead();
     for (iihru = 1; iihru <= hrutot(s); ++iihru) {
         const HruIndex j(ihru);
         prefetch_next_hru(j + 1);
