@@ -1,5 +1,5 @@
 // Records of the measured-weather files, for the day's readers.
-#include "simulation/weather_records.hpp"
+#include "weather/weather_records.hpp"
 
 #include <algorithm>
 #include <cmath>

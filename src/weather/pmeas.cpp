@@ -12,8 +12,8 @@
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "simulation/simulation.hpp"
-#include "simulation/weather_records.hpp"
 #include "state/parm.hpp"
+#include "weather/weather_records.hpp"
 
 namespace tavisk {
 

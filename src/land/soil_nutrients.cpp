@@ -10,7 +10,7 @@
 
 #include "platform/export.hpp"
 #include "platform/stub.hpp"
-#include "simulation/hru_column.hpp"
+#include "services/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 

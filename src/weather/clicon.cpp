@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "platform/export.hpp"
-#include "simulation/hru_column.hpp"
+#include "services/hru_column.hpp"
 #include "simulation/simulation.hpp"
-#include "simulation/weather_records.hpp"
 #include "state/parm.hpp"
+#include "weather/weather_records.hpp"
 
 namespace tavisk {
 

@@ -9,7 +9,7 @@
 #include "output/output.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
-#include "simulation/hru_column.hpp"
+#include "services/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/export.hpp"
-#include "simulation/hru_column.hpp"
+#include "services/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 

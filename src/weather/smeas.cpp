@@ -10,8 +10,8 @@
 #include "platform/export.hpp"
 #include "platform/stop.hpp"
 #include "simulation/simulation.hpp"
-#include "simulation/weather_records.hpp"
 #include "state/parm.hpp"
+#include "weather/weather_records.hpp"
 
 namespace tavisk {
 

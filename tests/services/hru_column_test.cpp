@@ -4,7 +4,7 @@
 
 #include "platform/farray.hpp"
 #include "platform/stop.hpp"
-#include "simulation/hru_column.hpp"
+#include "services/hru_column.hpp"
 
 using namespace tavisk;
 

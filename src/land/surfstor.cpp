@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/export.hpp"
-#include "simulation/hru_column.hpp"
+#include "services/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 

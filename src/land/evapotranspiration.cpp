@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/export.hpp"
-#include "simulation/hru_column.hpp"
+#include "services/hru_column.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
