@@ -49,8 +49,6 @@ float carried_bacteria(float pool, float water, float holding_mass) {
 
 }  // namespace
 
-float theta(float r20, float thk, float tmp) { return r20 * std::pow(thk, tmp - 20.0f); }
-
 void washp() {
     const HruIndex hru(ihru);
     if (hrupest(hru) == 0) return;
@@ -237,5 +235,4 @@ TAVISK_EXPORT void decay_() { tavisk::decay(); }
 TAVISK_EXPORT void pestlch_() { tavisk::pestlch(); }
 TAVISK_EXPORT void pesty_(std::int32_t* iwave) { tavisk::pesty(*iwave); }
 TAVISK_EXPORT void bacteria_() { tavisk::bacteria(); }
-TAVISK_EXPORT float theta_(float* r20, float* thk, float* tmp) { return tavisk::theta(*r20, *thk, *tmp); }
 }

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "platform/export.hpp"
-#include "platform/io.hpp"
 #include "platform/stop.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
@@ -72,18 +71,6 @@ float ponded_step_infiltration(HruIndex j, float start, float step_conductivity,
 }
 
 }  // namespace
-
-namespace detail {
-
-bool storage_coefficient(const char (&name)[16], float& value) {
-    float read = 0.0f;
-    if (io::read_internal(std::string_view(name + 4, 4), "(f4.2)", read) != 0) return false;
-    if (!std::isfinite(read)) return false;
-    value = read;
-    return true;
-}
-
-}  // namespace detail
 
 void surface() {
     const HruIndex j(ihru);

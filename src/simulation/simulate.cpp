@@ -24,8 +24,6 @@ constexpr int window_days = 30;
 
 namespace detail {
 
-std::int32_t leap_year_flag(std::int32_t year) { return year % 4 == 0 ? 0 : 1; }
-
 void simulated_days(std::int32_t year_of_run, std::int32_t& first_day, std::int32_t& last_day) {
     first_day = year_of_run == 1 && idaf > 0 ? idaf : 1;
     last_day = year_of_run == nbyr && idal > 0 ? idal : 366 - leapyr;
