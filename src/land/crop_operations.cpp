@@ -10,8 +10,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

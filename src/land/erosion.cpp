@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "services/hru_column.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
+#include "weather/weather.hpp"
 
 namespace tavisk {
 

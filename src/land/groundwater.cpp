@@ -3,9 +3,9 @@
 // flow, and the consumptive water use.
 #include <algorithm>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "services/hru_column.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

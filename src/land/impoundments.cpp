@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "platform/stop.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

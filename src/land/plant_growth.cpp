@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "services/hru_column.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

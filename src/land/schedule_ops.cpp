@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
-#include "routing/routing.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "platform/stub.hpp"
 #include "services/hru_column.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

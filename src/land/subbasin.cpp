@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

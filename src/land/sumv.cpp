@@ -3,8 +3,8 @@
 // the forecast sums) and to the pesticide loads of the HRU and the basin.
 #include <span>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "platform/stop.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -3,9 +3,9 @@
 // with their nitrate and pesticides are stored and released a fraction a day.
 #include <algorithm>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "services/hru_column.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

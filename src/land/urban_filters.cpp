@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "platform/stop.hpp"
-#include "routing/routing.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "land/land.hpp"
 #include "output/output.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "services/hru_column.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

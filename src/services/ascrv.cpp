@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/export.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 
 namespace tavisk {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/export.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 
 namespace tavisk {
 

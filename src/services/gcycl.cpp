@@ -26,7 +26,7 @@
 // A change that adds, drops or moves a draw shifts every later value.
 #include "platform/export.hpp"
 #include "platform/intrinsics.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -2,7 +2,7 @@
 // master control file both count a year's days by it.
 #include <cstdint>
 
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 
 namespace tavisk {
 

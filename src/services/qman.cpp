@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "platform/export.hpp"
-#include "routing/routing.hpp"
+#include "services/services.hpp"
 
 namespace tavisk {
 

@@ -2,7 +2,7 @@
 // location a command fills and the subbasin hand-over the one it fills.
 #include <cstdint>
 
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/io.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 
 namespace tavisk {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/export.hpp"
-#include "routing/routing.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

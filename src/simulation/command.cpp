@@ -2,8 +2,10 @@
 // the order of the configuration file, and keeps the running totals of the
 // storage locations that the commands fill.
 #include "analysis/analysis.hpp"
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "routing/routing.hpp"
+#include "services/services.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "land/land.hpp"
 #include "output/output.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
+#include "services/services.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
+#include "weather/weather.hpp"
 
 namespace tavisk {
 using namespace tavisk::parm;

@@ -9,8 +9,8 @@
 
 #include "platform/export.hpp"
 #include "services/hru_column.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
+#include "weather/weather.hpp"
 #include "weather/weather_records.hpp"
 
 namespace tavisk {

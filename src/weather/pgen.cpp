@@ -6,8 +6,9 @@
 
 #include "platform/export.hpp"
 #include "platform/intrinsics.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
+#include "weather/weather.hpp"
 
 namespace tavisk {
 

@@ -11,8 +11,8 @@
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
+#include "weather/weather.hpp"
 #include "weather/weather_records.hpp"
 
 namespace tavisk {

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "platform/export.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
+#include "weather/weather.hpp"
 
 namespace tavisk {
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "land/land.hpp"
 #include "one_hru_fixture.hpp"
 
 namespace tavisk::testing {

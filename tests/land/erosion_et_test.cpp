@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "land/land.hpp"
 #include "land_fixture.hpp"
 
 namespace tavisk::testing {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "land/land.hpp"
 #include "land_ops_fixture.hpp"
 #include "platform/stop.hpp"
-#include "simulation/simulation.hpp"
 
 namespace tavisk::testing {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "land/land.hpp"
 #include "land_ops_fixture.hpp"
-#include "simulation/simulation.hpp"
 
 namespace tavisk::testing {
 namespace {

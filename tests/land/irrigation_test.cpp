@@ -2,8 +2,8 @@
 // aquifers of the supplying subbasin as applied water over the efficiency.
 #include <gtest/gtest.h>
 
+#include "land/land.hpp"
 #include "land_ops_fixture.hpp"
-#include "simulation/simulation.hpp"
 
 namespace tavisk::testing {
 namespace {

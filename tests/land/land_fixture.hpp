@@ -10,7 +10,7 @@
 #include <initializer_list>
 
 #include "../state/store_fixture.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {

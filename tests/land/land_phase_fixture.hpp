@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "../input/input_fixture.hpp"
-#include "simulation/simulation.hpp"
+#include "land/land.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "../state/store_fixture.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {

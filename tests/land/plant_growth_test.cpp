@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "input/input.hpp"
+#include "land/land.hpp"
 #include "one_hru_fixture.hpp"
 #include "platform/units.hpp"
 

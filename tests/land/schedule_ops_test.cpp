@@ -12,9 +12,10 @@
 
 #include <unistd.h>
 
+#include "land/land.hpp"
 #include "land_ops_fixture.hpp"
 #include "platform/units.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 
 namespace tavisk::testing {
 namespace {

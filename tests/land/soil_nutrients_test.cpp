@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "land/land.hpp"
 #include "one_hru_fixture.hpp"
 
 namespace tavisk::testing {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "land_phase_fixture.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "land_phase_fixture.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "land/land.hpp"
 #include "land_fixture.hpp"
 #include "platform/stop.hpp"
 

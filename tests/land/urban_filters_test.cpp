@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "land/land.hpp"
 #include "land_ops_fixture.hpp"
-#include "simulation/simulation.hpp"
 
 namespace tavisk::testing {
 namespace {

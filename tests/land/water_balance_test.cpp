@@ -10,7 +10,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "land/land.hpp"
 #include "land_fixture.hpp"
+#include "simulation/simulation.hpp"
+#include "weather/weather.hpp"
 
 namespace tavisk::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 using namespace tavisk;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 using namespace tavisk;

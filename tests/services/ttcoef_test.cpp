@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "routing/routing.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 using namespace tavisk;

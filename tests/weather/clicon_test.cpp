@@ -11,6 +11,7 @@
 
 #include "input/input.hpp"
 #include "state/scenario.hpp"
+#include "weather/weather.hpp"
 #include "weather_fixture.hpp"
 
 namespace tavisk::testing::weather {

@@ -8,6 +8,7 @@
 #include "platform/io.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
+#include "services/services.hpp"
 
 namespace tavisk::testing::weather {
 

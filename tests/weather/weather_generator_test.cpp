@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "weather/weather.hpp"
 #include "weather_fixture.hpp"
 
 namespace tavisk::testing::weather {
