@@ -16,6 +16,7 @@
 #include "platform/units.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
+#include "weather/weather.hpp"
 
 namespace {
 

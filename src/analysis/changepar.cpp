@@ -12,7 +12,7 @@
 #include "input/input_errors.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -11,7 +11,7 @@
 #include "platform/export.hpp"
 #include "platform/intrinsics.hpp"
 #include "platform/stop.hpp"
-#include "routing/routing.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

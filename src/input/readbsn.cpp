@@ -13,7 +13,7 @@
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -18,7 +18,6 @@
 #include "platform/io.hpp"
 #include "platform/units.hpp"
 #include "routing/routing.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

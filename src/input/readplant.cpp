@@ -14,7 +14,7 @@
 #include "platform/intrinsics.hpp"
 #include "platform/io.hpp"
 #include "platform/units.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

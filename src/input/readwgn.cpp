@@ -11,7 +11,7 @@
 #include "platform/io.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -6,7 +6,7 @@
 
 #include "input/input.hpp"
 #include "platform/export.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

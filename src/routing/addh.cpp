@@ -5,7 +5,7 @@
 
 #include "platform/export.hpp"
 #include "routing/routing.hpp"
-#include "simulation/hru_column.hpp"
+#include "services/hru_column.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -11,6 +11,7 @@
 
 #include "platform/stop.hpp"
 #include "routing/routing.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::channel {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "routing/irrigation.hpp"
 #include "routing/routing.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -1,10 +1,10 @@
 // Irrigation of the HRUs that draw their water from a reservoir.
 #include <algorithm>
 
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "routing/irrigation.hpp"
 #include "routing/routing.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

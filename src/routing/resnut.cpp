@@ -8,7 +8,7 @@
 
 #include "platform/export.hpp"
 #include "routing/routing.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

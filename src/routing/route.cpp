@@ -9,7 +9,7 @@
 #include "platform/export.hpp"
 #include "routing/routing.hpp"
 #include "routing/water_quality.hpp"
-#include "simulation/hru_column.hpp"
+#include "services/hru_column.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -3,9 +3,6 @@
 
 namespace tavisk {
 
-// Side slope and geometry and travel-time table of the main channel of reach k.
-void ttcoef(int k);
-
 // ---- Routing commands that the command interpreter calls and later work
 // builds: route, routres, transfer, addh, rechour, recmon, recyear, save,
 // recday, reccnst, structure, orve_day, saveconc ----
@@ -26,12 +23,6 @@ void saveconc();
 // two numbers whose unit "hourq.out" (83) and "output.sed" (84) hold, which
 // take units of their own so that each file keeps its rows.
 int concentration_unit(int n);
-
-// ---- Manning's equation: qman ----
-
-// Discharge, m3/s, of a flow area (m2) with a hydraulic radius (m), Manning's
-// roughness and slope (m/m); with an area of 1, the velocity (m/s).
-float qman(float area, float radius, float roughness, float slope);
 
 // ---- Reach command: route, rchinit, rtover, irr_rch, rchuse, rtout, reachout ----
 

@@ -7,6 +7,7 @@
 
 #include "platform/export.hpp"
 #include "routing/routing.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

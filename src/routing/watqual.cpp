@@ -10,7 +10,6 @@
 #include "platform/export.hpp"
 #include "routing/routing.hpp"
 #include "routing/water_quality.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -2,25 +2,15 @@
 // the order of the configuration file, and keeps the running totals of the
 // storage locations that the commands fill.
 #include "analysis/analysis.hpp"
+#include "land/land.hpp"
 #include "platform/export.hpp"
 #include "routing/routing.hpp"
+#include "services/services.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {
 using namespace tavisk::parm;
-
-namespace detail {
-
-void add_running_totals(std::int32_t location) {
-    // Water, sediment, organic N, organic P, nitrate and mineral P of columns
-    // 2 to 7, then soluble and sorbed pesticide of columns 11 and 12.
-    for (int total = 1; total <= 6; ++total) shyd(total, location) += varoute(total + 1, location);
-    shyd(7, location) += varoute(11, location);
-    shyd(8, location) += varoute(12, location);
-}
-
-}  // namespace detail
 
 void command() {
     for (std::int32_t entry = 1; entry <= mhyd; ++entry) {

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "land/land.hpp"
 #include "output/output.hpp"
 #include "platform/export.hpp"
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
+#include "services/services.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
+#include "weather/weather.hpp"
 
 namespace tavisk {
 using namespace tavisk::parm;
@@ -23,8 +26,6 @@ constexpr int window_days = 30;
 }  // namespace
 
 namespace detail {
-
-std::int32_t leap_year_flag(std::int32_t year) { return year % 4 == 0 ? 0 : 1; }
 
 void simulated_days(std::int32_t year_of_run, std::int32_t& first_day, std::int32_t& last_day) {
     first_day = year_of_run == 1 && idaf > 0 ? idaf : 1;

@@ -10,8 +10,7 @@
 #include "platform/export.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
-#include "routing/routing.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 #include "state/scenario.hpp"
 

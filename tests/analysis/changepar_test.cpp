@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "analysis_fixture.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 #include "state/shared_blocks.hpp"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "input/input.hpp"
-#include "routing/routing.hpp"
 #include "scratch_project.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "input/input.hpp"
-#include "platform/io.hpp"
 #include "input_fixture.hpp"
-#include "simulation/simulation.hpp"
+#include "platform/io.hpp"
+#include "services/services.hpp"
 
 namespace tavisk::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "input/input.hpp"
 #include "platform/units.hpp"
 #include "scratch_project.hpp"
-#include "simulation/simulation.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "land/land.hpp"
 #include "output/basin_values.hpp"
 #include "output/output.hpp"
 #include "period_fixture.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk::testing {

@@ -16,7 +16,6 @@
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
-#include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 #include "state/scenario.hpp"
 

@@ -8,6 +8,7 @@
 
 #include "routing/routing.hpp"
 #include "state/parm.hpp"
+#include "services/services.hpp"
 #include "../input/input_fixture.hpp"
 
 namespace tavisk::testing {

@@ -5,6 +5,7 @@
 #include "../state/store_fixture.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
+#include "services/services.hpp"
 
 namespace tavisk::testing {
 namespace {

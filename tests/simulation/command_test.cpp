@@ -13,7 +13,7 @@
 #include "../input/input_fixture.hpp"
 #include "platform/units.hpp"
 #include "state/store_registry.hpp"
-#include "routing/routing.hpp"
+#include "services/services.hpp"
 #include "simulation/simulation.hpp"
 #include "state/parm.hpp"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "routing/routing.hpp"
-#include "simulation/simulation.hpp"
+#include "land/land.hpp"
+#include "services/services.hpp"
 #include "state/parm.hpp"
 #include "state/scenario.hpp"
 #include "state/store_registry.hpp"
