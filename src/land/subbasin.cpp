@@ -345,63 +345,29 @@ void prefetch_next_hru(std::int32_t j) {
         if (!inside || static_cast<std::uint32_t>(entry - 1) >= static_cast<std::uint32_t>(shape.entries)) return -1;
         return first_of_hru + static_cast<std::int64_t>(entry - 1) * shape.years;
     };
-    auto fetch = [](const auto& array, std::int64_t at) {
-        if (at >= 0) farray_detail::fetch_address(reinterpret_cast<std::uintptr_t>(array.data() + at));
+    // The element at a place of each of the arrays, when it is inside.
+    auto fetch = [](std::int64_t at, const auto&... arrays) {
+        if (at >= 0) (farray_detail::fetch_address(reinterpret_cast<std::uintptr_t>(arrays.data() + at)), ...);
     };
     // The plant of the first rotation year, whatever the year.
     if (static_cast<std::uint32_t>(j - 1) < static_cast<std::uint32_t>(shape.hrus))
-        fetch(idplt, static_cast<std::int64_t>(j - 1) * shape.entries * shape.years);
+        fetch(static_cast<std::int64_t>(j - 1) * shape.entries * shape.years, idplt);
     const std::int64_t air = place(held(nair, j));
-    fetch(iairr, air);
-    fetch(phuai, air);
-    const std::int64_t auto_fertiliser = place(held(nafert, j));
-    fetch(iafer, auto_fertiliser);
-    fetch(phuaf, auto_fertiliser);
-    const std::int64_t fertiliser = place(held(nfert, j));
-    fetch(ifert, fertiliser);
-    fetch(phun, fertiliser);
-    const std::int64_t pesticide = place(held(npest, j));
-    fetch(ipst, pesticide);
-    fetch(phupst, pesticide);
-    const std::int64_t release = place(held(nrelease, j));
-    fetch(irelease, release);
-    fetch(phuimp, release);
-    fetch(imp_trig, release);
-    const std::int64_t continuous_fertiliser = place(held(ncf, j));
-    fetch(icfert, continuous_fertiliser);
-    fetch(phucf, continuous_fertiliser);
-    fetch(ifrt_freq, continuous_fertiliser);
-    fetch(fert_days, continuous_fertiliser);
-    const std::int64_t continuous_pesticide = place(held(ncpest, j));
-    fetch(icpest, continuous_pesticide);
-    fetch(phucp, continuous_pesticide);
-    fetch(ipst_freq, continuous_pesticide);
-    fetch(pest_days, continuous_pesticide);
-    const std::int64_t grazing = place(held(ngr, j));
-    fetch(igraz, grazing);
-    fetch(phug, grazing);
-    const std::int64_t next_crop = place(crop + 1);
-    fetch(iplant, next_crop);
-    fetch(phup, next_crop);
-    const std::int64_t this_crop = place(crop);
-    fetch(idplt, this_crop);
-    fetch(phu_plt, this_crop);
-    fetch(bio_targ, this_crop);
-    fetch(ihv, this_crop);
-    fetch(phuh, this_crop);
-    fetch(ikill, this_crop);
-    fetch(phuk, this_crop);
-    const std::int64_t cutting = place(held(ncut, j));
-    fetch(ihvo, cutting);
-    fetch(phuho, cutting);
-    const std::int64_t tillage = place(held(ntil, j));
-    fetch(iop, tillage);
-    fetch(phut, tillage);
+    fetch(air, iairr, phuai);
+    fetch(place(held(nafert, j)), iafer, phuaf);
+    fetch(place(held(nfert, j)), ifert, phun);
+    fetch(place(held(npest, j)), ipst, phupst);
+    fetch(place(held(nrelease, j)), irelease, phuimp, imp_trig);
+    fetch(place(held(ncf, j)), icfert, phucf, ifrt_freq, fert_days);
+    fetch(place(held(ncpest, j)), icpest, phucp, ipst_freq, pest_days);
+    fetch(place(held(ngr, j)), igraz, phug);
+    fetch(place(crop + 1), iplant, phup);
+    fetch(place(crop), idplt, phu_plt, bio_targ, ihv, phuh, ikill, phuk);
+    fetch(place(held(ncut, j)), ihvo, phuho);
+    fetch(place(held(ntil, j)), iop, phut);
     if (held(irrsc, j) > 2) {
-        const std::int64_t irrigation = place(held(nirr, j));
-        fetch(iir, irrigation);
-        fetch(phuirr, irrigation);
-        fetch(auto_wstr, air);
+        fetch(place(held(nirr, j)), iir, phuirr);
+        fetch(air, auto_wstr);
     }
     // Dated practices and the month's water use.
     const std::int32_t practice = held(ioper, j);
