@@ -7,7 +7,7 @@
 
 #include "land/land.hpp"
 #include "platform/export.hpp"
-#include "services/hru_column.hpp"
+#include "platform/hru_column.hpp"
 #include "services/services.hpp"
 #include "state/parm.hpp"
 #include "weather/weather.hpp"

@@ -8,7 +8,7 @@
 
 #include "land/land.hpp"
 #include "platform/export.hpp"
-#include "services/hru_column.hpp"
+#include "platform/hru_column.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

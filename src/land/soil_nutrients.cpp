@@ -10,8 +10,8 @@
 
 #include "land/land.hpp"
 #include "platform/export.hpp"
+#include "platform/hru_column.hpp"
 #include "platform/stub.hpp"
-#include "services/hru_column.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

@@ -9,8 +9,8 @@
 #include "land/land.hpp"
 #include "output/output.hpp"
 #include "platform/export.hpp"
+#include "platform/hru_column.hpp"
 #include "platform/io.hpp"
-#include "services/hru_column.hpp"
 #include "services/services.hpp"
 #include "state/parm.hpp"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "platform/export.hpp"
+#include "platform/hru_column.hpp"
 #include "routing/routing.hpp"
-#include "services/hru_column.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

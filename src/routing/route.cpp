@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "platform/export.hpp"
+#include "platform/hru_column.hpp"
 #include "routing/routing.hpp"
 #include "routing/water_quality.hpp"
-#include "services/hru_column.hpp"
 #include "state/parm.hpp"
 
 namespace tavisk {

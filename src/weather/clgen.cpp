@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/export.hpp"
-#include "services/hru_column.hpp"
+#include "platform/hru_column.hpp"
 #include "state/parm.hpp"
 #include "weather/weather.hpp"
 

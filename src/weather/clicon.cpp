@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/export.hpp"
-#include "services/hru_column.hpp"
+#include "platform/hru_column.hpp"
 #include "state/parm.hpp"
 #include "weather/weather.hpp"
 #include "weather/weather_records.hpp"

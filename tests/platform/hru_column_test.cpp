@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/farray.hpp"
+#include "platform/hru_column.hpp"
 #include "platform/stop.hpp"
-#include "services/hru_column.hpp"
 
 using namespace tavisk;
 
