@@ -4,6 +4,7 @@
 // (ties to even), and the record and reversion rules of a format that has
 // more or fewer descriptors than the list has items.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -864,6 +865,18 @@ void Writer::quick_integer(std::int32_t v, int w) {
 // digits of fixed_digits_single, signed and fitted as signed_fixed does.
 // False (and nothing written) for a value the general conversion must take.
 __attribute__((always_inline)) inline bool Writer::quick_fixed(float v, int w, int d) {
+    // Zero, the most common value of the daily tables (no fertiliser, no
+    // pesticide, no sediment): "0." and d zeros at the right of the field.
+    // Not -0.0, which keeps its sign, nor a sign that the format asks for.
+    if (std::bit_cast<std::uint32_t>(v) == 0 && !plus_ && w >= d + 2) {
+        char* at = next_field(static_cast<std::size_t>(w));
+        blank_field(at, w);
+        char* end = at + w;
+        for (int k = 1; k <= d; ++k) end[-k] = '0';
+        end[-d - 1] = '.';
+        end[-d - 2] = '0';
+        return true;
+    }
     if (!std::isfinite(v) || d + 1 > w) return false;
     const bool negative = std::signbit(v);
     const double scaled = std::fabs(static_cast<double>(v)) * real_powers_of_ten[d];
