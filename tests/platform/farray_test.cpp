@@ -187,3 +187,27 @@ TEST(Text, PadsCutsAndComparesWithoutTrailingBlanks) {
     lower_left_justify(name);
     EXPECT_EQ(name.view(), "file.cio     ");
 }
+
+// A list of element addresses made once (the look-ahead of the HRU day) is
+// made again when the layout count moves: every creation, release and
+// exchange of an array's elements moves it, and reads and writes do not.
+TEST(FArray, EveryChangeOfWhereElementsLieMovesTheLayoutCount) {
+    FArray<float, 2> a("a");
+    FArray<float, 2> b("b");
+    auto moves = [](auto&& change) {
+        const std::uint64_t before = farray_detail::layout_generation;
+        change();
+        return farray_detail::layout_generation != before;
+    };
+    EXPECT_TRUE(moves([&] { a.allocate(10, 3); }));
+    EXPECT_TRUE(moves([&] { b.allocate(4, 2); }));
+    EXPECT_FALSE(moves([&] {
+        a(10, 3) = 1.0f;
+        a.fill(2.0f);
+        a.prefetch_column(2, 10);
+        static_cast<void>(a.column(1));
+    }));
+    EXPECT_TRUE(moves([&] { a = std::move(b); }));
+    EXPECT_TRUE(moves([&] { FArray<float, 2> c(std::move(a)); }));
+    EXPECT_TRUE(moves([&] { b.deallocate(); }));
+}
