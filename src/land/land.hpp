@@ -36,6 +36,9 @@ void hand_over_empty_subbasin();
 void curve_number_retention(std::int32_t j);
 void impound_release_counter(std::int32_t j);
 void water_yield(std::int32_t j);
+// Whether the look-ahead of the HRU day fetches the next HRU's schedule
+// entries: each group of schedule arrays it reads has one shape.
+bool look_ahead_reads_schedules();
 }  // namespace detail
 // Daily sums of HRU ihru into the HRU, pond, basin and pesticide accumulators.
 void sumv();

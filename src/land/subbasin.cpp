@@ -241,22 +241,19 @@ constexpr bool one_value_per_hru(std::string_view extents) { return extents == "
 // HRU, with the distance from one HRU to the next. Made again whenever an
 // array of the store is created, released or exchanged.
 struct LookAhead {
+    // An HRU's elements follow the previous HRU's: `bytes` is also the
+    // distance from one HRU to the next.
     struct Lines {
-        std::uintptr_t first;   // address of the first element
-        std::uintptr_t stride;  // bytes from one HRU's elements to the next
-        std::uintptr_t bytes;   // bytes of one HRU's elements
+        std::uintptr_t first;  // address of the first element
+        std::uintptr_t bytes;  // bytes of one HRU's elements
     };
     std::uint64_t generation = ~std::uint64_t{0};
     std::vector<Lines> columns;
     std::vector<Lines> values;
     std::int32_t hrus = 0;  // HRUs that every listed array holds
-    // The extents of the schedule arrays, all zero when any of them differs
-    // or is not created.
-    struct Shape {
-        std::int32_t years = 0;
-        std::int32_t entries = 0;
-        std::int32_t hrus = 0;
-    } schedules;
+    // Whether the schedule arrays of each group (see visit_schedules) are
+    // created with the extents of the group's first array.
+    bool schedules_alike = false;
 };
 
 LookAhead look_ahead;
@@ -267,32 +264,50 @@ void list_hru_lines(const Array& array) {
     if constexpr (Short && Array::rank == 2) {
         if (array.allocated() && array.extent(1) >= 1 && array.extent(2) >= 1) {
             const std::uintptr_t bytes = static_cast<std::uintptr_t>(array.extent(1)) * size;
-            look_ahead.columns.push_back({reinterpret_cast<std::uintptr_t>(array.data()), bytes, bytes});
+            look_ahead.columns.push_back({reinterpret_cast<std::uintptr_t>(array.data()), bytes});
             look_ahead.hrus = std::min(look_ahead.hrus, array.extent(2));
         }
     }
     if constexpr (PerHru && Array::rank == 1) {
         if (array.allocated() && array.extent(1) >= 1) {
-            look_ahead.values.push_back({reinterpret_cast<std::uintptr_t>(array.data()), size, size});
+            look_ahead.values.push_back({reinterpret_cast<std::uintptr_t>(array.data()), size});
             look_ahead.hrus = std::min(look_ahead.hrus, array.extent(1));
         }
     }
 }
 
-LookAhead::Shape schedule_shape() {
-    const LookAhead::Shape shape{idplt.extent(1), idplt.extent(2), idplt.extent(3)};
-    auto alike = [&shape](const auto& array) {
-        return array.allocated() && array.extent(1) == shape.years && array.extent(2) == shape.entries &&
-               array.extent(3) == shape.hrus;
-    };
-    const bool all = alike(idplt) && alike(iairr) && alike(phuai) && alike(iafer) && alike(phuaf) && alike(ifert) &&
-                     alike(phun) && alike(ipst) && alike(phupst) && alike(irelease) && alike(phuimp) &&
-                     alike(imp_trig) && alike(icfert) && alike(phucf) && alike(ifrt_freq) && alike(fert_days) &&
-                     alike(icpest) && alike(phucp) && alike(ipst_freq) && alike(pest_days) && alike(igraz) &&
-                     alike(phug) && alike(iplant) && alike(phup) && alike(phu_plt) && alike(bio_targ) &&
-                     alike(ihv) && alike(phuh) && alike(ikill) && alike(phuk) && alike(ihvo) && alike(phuho) &&
-                     alike(iop) && alike(phut) && alike(iir) && alike(phuirr) && alike(auto_wstr);
-    return all ? shape : LookAhead::Shape{};
+// The schedule arrays that the day of HRU j reads, by the entry each group
+// reads: visit(entry, arrays...). An HRU outside the counters reads entry 0,
+// which no schedule holds.
+template <class Visit>
+void visit_schedules(std::int32_t j, Visit&& visit) {
+    const std::int32_t crop = held(icr, j);
+    const bool irrigated_from_source = held(irrsc, j) > 2;
+    visit(held(nair, j), iairr, phuai);
+    visit(held(nafert, j), iafer, phuaf);
+    visit(held(nfert, j), ifert, phun);
+    visit(held(npest, j), ipst, phupst);
+    visit(held(nrelease, j), irelease, phuimp, imp_trig);
+    visit(held(ncf, j), icfert, phucf, ifrt_freq, fert_days);
+    visit(held(ncpest, j), icpest, phucp, ipst_freq, pest_days);
+    visit(held(ngr, j), igraz, phug);
+    visit(crop + 1, iplant, phup);
+    visit(crop, idplt, phu_plt, bio_targ, ihv, phuh, ikill, phuk);
+    visit(held(ncut, j), ihvo, phuho);
+    visit(held(ntil, j), iop, phut);
+    visit(irrigated_from_source ? held(nirr, j) : 0, iir, phuirr);
+    visit(irrigated_from_source ? held(nair, j) : 0, auto_wstr);
+}
+
+bool schedules_alike() {
+    bool all = true;
+    visit_schedules(0, [&all](std::int32_t, const auto& lead, const auto&... rest) {
+        all = all && lead.allocated() &&
+              ((rest.allocated() && rest.extent(1) == lead.extent(1) && rest.extent(2) == lead.extent(2) &&
+                rest.extent(3) == lead.extent(3)) &&
+               ...);
+    });
+    return all;
 }
 
 void list_look_ahead() {
@@ -303,7 +318,7 @@ void list_look_ahead() {
 #define PARM_ARRAY(type, rank, name, group, extents, start_routine, start_value) \
     list_hru_lines<short_hru_column(#name, #extents), one_value_per_hru(#extents)>(name);
 #include "state/tables/store.def"
-    look_ahead.schedules = schedule_shape();
+    look_ahead.schedules_alike = schedules_alike();
     look_ahead.generation = farray_detail::layout_generation;
 }
 
@@ -313,7 +328,7 @@ void prefetch_hru_columns(std::int32_t j) {
     constexpr std::uintptr_t line = 64;
     const auto offset = static_cast<std::uintptr_t>(j - 1);
     for (const LookAhead::Lines& column : look_ahead.columns) {
-        const std::uintptr_t first = column.first + offset * column.stride;
+        const std::uintptr_t first = column.first + offset * column.bytes;
         const std::uintptr_t last = first + column.bytes - 1;
         // A column of a line or less lies on the lines of its two ends.
         farray_detail::fetch_address(first);
@@ -332,42 +347,29 @@ void prefetch_hru_columns(std::int32_t j) {
 // this one runs hides most of the wait on memory. A hint only: nothing is
 // read into the store or changed.
 void prefetch_next_hru(std::int32_t j) {
-    const std::int32_t year = held(nro, j);
-    const std::int32_t crop = held(icr, j);
-    // Every schedule array has the same extents (rotation years, entries,
-    // HRUs): the place of an entry is worked out once for all arrays that
-    // the same counter reads, and -1 stands for a place outside them.
-    const LookAhead::Shape& shape = look_ahead.schedules;
-    const bool inside = static_cast<std::uint32_t>(year - 1) < static_cast<std::uint32_t>(shape.years) &&
-                        static_cast<std::uint32_t>(j - 1) < static_cast<std::uint32_t>(shape.hrus);
-    const std::int64_t first_of_hru = (static_cast<std::int64_t>(j - 1) * shape.entries) * shape.years + (year - 1);
-    auto place = [&](std::int32_t entry) -> std::int64_t {
-        if (!inside || static_cast<std::uint32_t>(entry - 1) >= static_cast<std::uint32_t>(shape.entries)) return -1;
-        return first_of_hru + static_cast<std::int64_t>(entry - 1) * shape.years;
-    };
-    // The element at a place of each of the arrays, when it is inside.
-    auto fetch = [](std::int64_t at, const auto&... arrays) {
-        if (at >= 0) (farray_detail::fetch_address(reinterpret_cast<std::uintptr_t>(arrays.data() + at)), ...);
-    };
-    // The plant of the first rotation year, whatever the year.
-    if (static_cast<std::uint32_t>(j - 1) < static_cast<std::uint32_t>(shape.hrus))
-        fetch(static_cast<std::int64_t>(j - 1) * shape.entries * shape.years, idplt);
-    const std::int64_t air = place(held(nair, j));
-    fetch(air, iairr, phuai);
-    fetch(place(held(nafert, j)), iafer, phuaf);
-    fetch(place(held(nfert, j)), ifert, phun);
-    fetch(place(held(npest, j)), ipst, phupst);
-    fetch(place(held(nrelease, j)), irelease, phuimp, imp_trig);
-    fetch(place(held(ncf, j)), icfert, phucf, ifrt_freq, fert_days);
-    fetch(place(held(ncpest, j)), icpest, phucp, ipst_freq, pest_days);
-    fetch(place(held(ngr, j)), igraz, phug);
-    fetch(place(crop + 1), iplant, phup);
-    fetch(place(crop), idplt, phu_plt, bio_targ, ihv, phuh, ikill, phuk);
-    fetch(place(held(ncut, j)), ihvo, phuho);
-    fetch(place(held(ntil, j)), iop, phut);
-    if (held(irrsc, j) > 2) {
-        fetch(place(held(nirr, j)), iir, phuirr);
-        fetch(air, auto_wstr);
+    if (look_ahead.schedules_alike) {
+        // The arrays of a group have one shape (rotation years, entries,
+        // HRUs): the place of the group's entry is worked out once, from its
+        // first array, and -1 stands for a place outside them.
+        const std::int32_t year = held(nro, j);
+        auto place = [j](const auto& lead, std::int32_t rotation_year, std::int32_t entry) -> std::int64_t {
+            const std::int32_t years = lead.extent(1);
+            const std::int32_t entries = lead.extent(2);
+            if (static_cast<std::uint32_t>(rotation_year - 1) >= static_cast<std::uint32_t>(years) ||
+                static_cast<std::uint32_t>(entry - 1) >= static_cast<std::uint32_t>(entries) ||
+                static_cast<std::uint32_t>(j - 1) >= static_cast<std::uint32_t>(lead.extent(3)))
+                return -1;
+            return (static_cast<std::int64_t>(j - 1) * entries + (entry - 1)) * years + (rotation_year - 1);
+        };
+        // The element at a place of each of the arrays, when it is inside.
+        auto fetch = [](std::int64_t at, const auto&... arrays) {
+            if (at >= 0) (farray_detail::fetch_address(reinterpret_cast<std::uintptr_t>(arrays.data() + at)), ...);
+        };
+        // The plant of the first rotation year, whatever the year.
+        fetch(place(idplt, 1, 1), idplt);
+        visit_schedules(j, [&](std::int32_t entry, const auto& lead, const auto&... rest) {
+            fetch(place(lead, year, entry), lead, rest...);
+        });
     }
     // Dated practices and the month's water use.
     const std::int32_t practice = held(ioper, j);
@@ -399,12 +401,19 @@ void prefetch_hru_values(std::int32_t j) {
     const auto first = static_cast<std::uintptr_t>(j - 1);
     const auto last = static_cast<std::uintptr_t>(j + 14);
     for (const LookAhead::Lines& value : look_ahead.values) {
-        farray_detail::fetch_address(value.first + first * value.stride);
-        farray_detail::fetch_address(value.first + last * value.stride);
+        farray_detail::fetch_address(value.first + first * value.bytes);
+        farray_detail::fetch_address(value.first + last * value.bytes);
     }
 }
 
 }  // namespace
+
+namespace detail {
+bool look_ahead_reads_schedules() {
+    if (look_ahead.generation != farray_detail::layout_generation) list_look_ahead();
+    return look_ahead.schedules_alike;
+}
+}  // namespace detail
 
 void varinit() {
     const HruIndex j(ihru);

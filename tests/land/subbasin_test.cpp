@@ -241,6 +241,18 @@ TEST_F(HruDayTest, PlantPhaseWithoutRotationOrGrowingPlant) {
     }
 }
 
+// The look-ahead of the HRU day fetches the next HRU's schedule entries for
+// the store as it is created, where the plantings, cuttings and grazings have
+// extents of their own beside the other operations; and again after the
+// store is released and created anew.
+TEST_F(HruDayTest, TheLookAheadReadsTheSchedulesOfTheStoreAsCreated) {
+    EXPECT_TRUE(detail::look_ahead_reads_schedules()) << "mapp " << mapp << ", mcr " << mcr << ", mgr " << mgr
+                                                      << ", mcut " << mcut;
+    deallocate_parms();
+    allocate_parms();
+    EXPECT_TRUE(detail::look_ahead_reads_schedules());
+}
+
 // The routines of the HRU day read the HRU's values through its index,
 // checked once against the HRU arrays when the routine starts: a current
 // HRU outside them stops the run as an out-of-range read of the store does,
