@@ -202,8 +202,10 @@ struct Reader {
             if (is_project_input(file)) stop_at_command(named + ", an input file of the project, which it would overwrite");
             claim_unit(unit, name, what, n);
             output_files[file] = {command.code, n, line};
+            // A file that commands share is created once, with the heading
+            // of the first of them.
+            pending_outputs.push_back({unit, file, command.code, n, dated, line});
         }
-        pending_outputs.push_back({unit, file, command.code, n, dated, line});
     }
 
     // Creates the files of the save commands with their headings, after a

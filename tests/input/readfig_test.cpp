@@ -182,6 +182,10 @@ TEST_F(ConfigurationTest, SaveCommandsMayShareOneFile) {
     EXPECT_EQ(io::file_name(52), "both.con");
     EXPECT_EQ(icodes(4), 14);
     EXPECT_EQ(icodes(5), 0);
+    // A shared file has its heading once, as a file of one command has: a
+    // reader that skips the heading lines finds the records after them.
+    EXPECT_EQ(lines_of("both.sav").size(), 6u);
+    EXPECT_EQ(lines_of("both.con").size(), 6u);
 }
 
 TEST_F(ConfigurationTest, ConcentrationHeadingAndOutputPoints) {
